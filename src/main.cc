@@ -1,0 +1,54 @@
+// gerador: writes one random instance of the travelling-salesman problem to
+// "a.txt": the number of cities and the symmetric matrix of their distances.
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "count.h"
+#include "getch.h"
+#include "instance_file.h"
+#include "matriz.h"
+#include "random.h"
+
+int main() {
+  FILE* fp = gerador::open_instance_file();
+  if (fp == nullptr) {
+    std::puts("Erro ao abrir o arquivo");
+    return 1;
+  }
+
+  // Seeded before the prompt, so the time taken to answer does not matter.
+  gerador::srand(static_cast<uint32_t>(std::time(nullptr)));
+
+  std::fputs("Digite o numero de cidades: ", stdout);
+  std::fflush(stdout);
+  int32_t n = 0;
+  if (!gerador::read_count(stdin, &n)) {
+    std::fclose(fp);
+    std::puts("Numero de cidades invalido");
+    return 1;
+  }
+
+  // The count reaches the file together with the matrix, so a count whose
+  // matrix cannot be held leaves the file empty.
+  std::unique_ptr<int32_t[]> matriz = gerador::allocate_matriz(n);
+  if (!matriz) {
+    std::fclose(fp);
+    std::puts("Memoria insuficiente");
+    return 1;
+  }
+  gerador::fill_matriz(matriz.get(), n);
+
+  bool written = gerador::write_instance(fp, n, matriz.get());
+  written = gerador::close_instance_file(fp) && written;
+  if (!written) {
+    gerador::empty_instance_file();
+    std::puts("Erro ao gravar o arquivo");
+    return 1;
+  }
+
+  gerador::getch();
+  return 0;
+}

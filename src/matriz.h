@@ -1,0 +1,22 @@
+// The distance matrix: one block of n*n entries in row-major order, entry
+// (i, j) at index i*n + j. Sizes and indices are 64-bit, so every count up to
+// INT32_MAX is safe to ask for.
+#ifndef GERADOR_MATRIZ_H_
+#define GERADOR_MATRIZ_H_
+
+#include <cstdint>
+#include <memory>
+
+namespace gerador {
+
+// Allocates an uninitialized n*n block for n >= 0. Returns null when the block
+// cannot be held, whether its size overflows or the heap refuses it.
+std::unique_ptr<int32_t[]> allocate_matriz(int32_t n);
+
+// Fills the upper triangle row by row with one draw per pair (i < j), giving
+// 45 + draw % 100, mirrors it into the lower triangle and zeroes the diagonal.
+void fill_matriz(int32_t* matriz, int32_t n);
+
+}  // namespace gerador
+
+#endif  // GERADOR_MATRIZ_H_

@@ -1,0 +1,167 @@
+// The program end to end: the dialogue, the file and every failure, with
+// standard input redirected so that there is no final wait.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run_gerador.h"
+
+namespace {
+
+using gerador_test::read_file;
+using gerador_test::run_gerador;
+using gerador_test::RunOptions;
+using gerador_test::RunResult;
+using gerador_test::TempDir;
+using gerador_test::tokens;
+
+const std::string kPrompt = "Digite o numero de cidades: ";
+const long kGibibyte = 1024L * 1024 * 1024;
+
+// Freezes the clock at 0 seconds, so the seed is 0.
+RunOptions at_epoch(const std::string& input) {
+  RunOptions options;
+  options.input = input;
+  options.command = {"faketime", "-f", "1970-01-01 00:00:00"};
+  options.environment = {"TZ=UTC"};
+  return options;
+}
+
+TEST(GeradorTest, SeedZeroInstancesByteForByte) {
+  const struct {
+    const char* reply;
+    const char* file;
+  } cases[] = {
+      {"0\n", "0 "},
+      {"1\n", "1 0 "},
+      {"2\n", "2 0 45 45 0 "},
+      {"3\n", "3 0 45 85 45 0 65 85 65 0 "},
+      {"4\n", "4 0 45 85 65 45 0 57 121 85 57 0 133 65 121 133 0 "},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    // A longer instance from an earlier run must vanish whole.
+    gerador_test::write_file(dir.path("a.txt"), std::string(100, '9'));
+    const RunResult run = run_gerador(dir, at_epoch(c.reply));
+    EXPECT_EQ(run.exit_status, 0) << c.reply;
+    EXPECT_EQ(run.output, kPrompt) << c.reply;
+    EXPECT_EQ(read_file(dir.path("a.txt")), c.file) << c.reply;
+  }
+}
+
+TEST(GeradorTest, LargerInstanceIsWholeAndWellFormed) {
+  const int n = 301;
+  TempDir dir;
+  RunOptions options;
+  options.input = std::to_string(n);
+  const RunResult run = run_gerador(dir, options);
+  ASSERT_EQ(run.exit_status, 0);
+
+  const std::string file = read_file(dir.path("a.txt"));
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(file.back(), ' ');
+  EXPECT_EQ(file.find_first_not_of("0123456789 "), std::string::npos);
+  const std::vector<std::string> all = tokens(file);
+  ASSERT_EQ(all.size(), 1U + n * n);
+  EXPECT_EQ(all[0], std::to_string(n));
+  auto entry = [&](int i, int j) { return std::stoi(all[1 + i * n + j]); };
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(entry(i, i), 0);
+    for (int j = i + 1; j < n; ++j) {
+      ASSERT_EQ(entry(i, j), entry(j, i)) << i << "," << j;
+      ASSERT_GE(entry(i, j), 45);
+      ASSERT_LE(entry(i, j), 144);
+    }
+  }
+}
+
+TEST(GeradorTest, RepliesAreReadAsADecimalCount) {
+  const struct {
+    const char* reply;
+    int count;  // -1: refused
+  } cases[] = {
+      {"5", 5},           {"  7", 7},      {"\n\n3\n", 3},
+      {"+4", 4},          {"12abc\n", 12}, {"\t-0 9", 0},
+      {"abc", -1},        {"", -1},        {"  \n", -1},
+      {"-1", -1},         {"+", -1},       {"- 5", -1},
+      {"99999999999", -1}, {"2147483648", -1},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    RunOptions options;
+    options.input = c.reply;
+    const RunResult run = run_gerador(dir, options);
+    const std::string file = read_file(dir.path("a.txt"));
+    if (c.count < 0) {
+      EXPECT_EQ(run.exit_status, 1) << '"' << c.reply << '"';
+      EXPECT_EQ(run.output, kPrompt + "Numero de cidades invalido\n")
+          << '"' << c.reply << '"';
+      EXPECT_TRUE(std::filesystem::exists(dir.path("a.txt")));
+      EXPECT_EQ(file, "") << '"' << c.reply << '"';
+    } else {
+      EXPECT_EQ(run.exit_status, 0) << '"' << c.reply << '"';
+      EXPECT_EQ(run.output, kPrompt) << '"' << c.reply << '"';
+      const std::vector<std::string> all = tokens(file);
+      ASSERT_FALSE(all.empty()) << '"' << c.reply << '"';
+      EXPECT_EQ(all[0], std::to_string(c.count)) << '"' << c.reply << '"';
+      EXPECT_EQ(all.size(), 1U + c.count * c.count) << '"' << c.reply << '"';
+    }
+  }
+}
+
+TEST(GeradorTest, FileThatCannotBeOpenedEndsTheRunBeforeThePrompt) {
+  TempDir dir;
+  ASSERT_EQ(mkdir(dir.path("a.txt").c_str(), 0700), 0);
+  RunOptions options;
+  options.input = "3\n";
+  const RunResult run = run_gerador(dir, options);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.output, "Erro ao abrir o arquivo\n");
+}
+
+// Under a 1 GiB limit none of these matrices fit. With their sizes taken in
+// 32 bits, 46341 and 65536 would wrap to a few kilobytes and the fill would
+// run far past the block.
+TEST(GeradorTest, MatrixThatCannotBeHeldIsReportedAndLeavesTheFileEmpty) {
+  for (const char* reply : {"23171", "46341", "65536", "2147483647"}) {
+    TempDir dir;
+    gerador_test::write_file(dir.path("a.txt"), "an earlier instance");
+    RunOptions options;
+    options.input = reply;
+    options.address_space_limit = kGibibyte;
+    const RunResult run = run_gerador(dir, options);
+    EXPECT_EQ(run.exit_status, 1) << reply;
+    EXPECT_EQ(run.output, kPrompt + "Memoria insuficiente\n") << reply;
+    EXPECT_EQ(read_file(dir.path("a.txt")), "") << reply;
+  }
+}
+
+// /dev/full fails every write: a small instance only at the close, when the
+// stream's buffer is flushed, a large one already while it is written.
+TEST(GeradorTest, FailedWriteIsReported) {
+  for (const char* reply : {"0", "3", "400"}) {
+    TempDir dir;
+    ASSERT_EQ(symlink("/dev/full", dir.path("a.txt").c_str()), 0);
+    RunOptions options;
+    options.input = reply;
+    const RunResult run = run_gerador(dir, options);
+    EXPECT_EQ(run.exit_status, 1) << reply;
+    EXPECT_EQ(run.output, kPrompt + "Erro ao gravar o arquivo\n") << reply;
+  }
+}
+
+TEST(GeradorTest, FailedWriteLeavesNoPartialInstance) {
+  TempDir dir;
+  RunOptions options;
+  options.input = "400";
+  options.file_size_limit = 100000;
+  const RunResult run = run_gerador(dir, options);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.output, kPrompt + "Erro ao gravar o arquivo\n");
+  EXPECT_EQ(read_file(dir.path("a.txt")), "");
+}
+
+}  // namespace

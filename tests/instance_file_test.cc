@@ -1,0 +1,78 @@
+#include "instance_file.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What write_instance leaves in a stream for this count and matrix.
+std::string written(int32_t n, const std::vector<int32_t>& matriz) {
+  FILE* fp = std::tmpfile();
+  EXPECT_NE(fp, nullptr);
+  EXPECT_TRUE(gerador::write_instance(fp, n, matriz.data()));
+  std::rewind(fp);
+  std::string bytes;
+  for (int c = std::getc(fp); c != EOF; c = std::getc(fp)) {
+    bytes.push_back(static_cast<char>(c));
+  }
+  EXPECT_TRUE(gerador::close_instance_file(fp));
+  return bytes;
+}
+
+// The same tokens as printf's "%d ", one call each.
+std::string printf_tokens(int32_t n, const std::vector<int32_t>& matriz) {
+  std::string bytes;
+  char token[16];
+  std::snprintf(token, sizeof token, "%d ", n);
+  bytes += token;
+  for (int32_t value : matriz) {
+    std::snprintf(token, sizeof token, "%d ", value);
+    bytes += token;
+  }
+  return bytes;
+}
+
+TEST(InstanceFileTest, SmallInstancesByteForByte) {
+  struct Case {
+    int32_t n;
+    std::vector<int32_t> matriz;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {0, {}, "0 "},
+      {1, {0}, "1 0 "},
+      {2, {0, 144, 144, 0}, "2 0 144 144 0 "},
+      {3, {0, 45, 85, 45, 0, 65, 85, 65, 0}, "3 0 45 85 45 0 65 85 65 0 "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(written(c.n, c.matriz), c.bytes) << "n = " << c.n;
+  }
+  EXPECT_EQ(written(3, cases[3].matriz).size(), 26U);
+}
+
+TEST(InstanceFileTest, EveryValueIsFormattedAsPrintfWould) {
+  const int32_t kMin = std::numeric_limits<int32_t>::min();
+  const int32_t kMax = std::numeric_limits<int32_t>::max();
+  const std::vector<int32_t> values = {kMin, kMin + 1, -1000000000, -10, -9,
+                                       -1,   0,        9,           10,  99,
+                                       100,  144,      999999999,   kMax};
+  // Padded to a square matrix of 4 x 4.
+  std::vector<int32_t> matriz = values;
+  matriz.resize(16, 7);
+  EXPECT_EQ(written(4, matriz), printf_tokens(4, matriz));
+}
+
+// Large enough to cross many of the writer's blocks at odd offsets.
+TEST(InstanceFileTest, LargeInstanceMatchesPrintf) {
+  const int32_t n = 613;
+  std::vector<int32_t> matriz(static_cast<size_t>(n) * n);
+  for (size_t k = 0; k < matriz.size(); ++k) {
+    matriz[k] = static_cast<int32_t>(k % 7 == 0 ? 0 : 45 + k * 37 % 100);
+  }
+  EXPECT_EQ(written(n, matriz), printf_tokens(n, matriz));
+}
+
+}  // namespace

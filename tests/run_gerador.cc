@@ -1,0 +1,156 @@
+#include "run_gerador.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace gerador_test {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer reserves terabytes of address space, so an address-space
+// limit would stop it at start; its own cap on one allocation stands in.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// A sanitizer's report must not pass for the program's own exit status 1.
+constexpr char kSanitizerExitCode[] = "exitcode=99";
+constexpr long kMebibyte = 1024 * 1024;
+
+std::string sanitizer_options(const RunOptions& options) {
+  // The program reports a refused allocation itself, so the sanitizer must
+  // hand back null instead of stopping it; faketime preloads a library
+  // before the sanitizer's, which it would otherwise refuse.
+  std::string asan = std::string("ASAN_OPTIONS=") + kSanitizerExitCode +
+                     ":allocator_may_return_null=1:verify_asan_link_order=0";
+  if (options.address_space_limit != 0) {
+    asan += ":max_allocation_size_mb=" +
+            std::to_string(options.address_space_limit / kMebibyte);
+  }
+  return asan;
+}
+
+[[noreturn]] void exec_child(const TempDir& dir, const RunOptions& options,
+                             const std::string& input_path,
+                             const std::string& output_path) {
+  if (chdir(dir.work().c_str()) != 0) _exit(126);
+  const int input = open(input_path.c_str(), O_RDONLY);
+  const int output = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (input < 0 || output < 0 || dup2(input, STDIN_FILENO) < 0 ||
+      dup2(output, STDOUT_FILENO) < 0) {
+    _exit(126);
+  }
+  close(input);
+  close(output);
+  if (options.address_space_limit != 0 && !kSanitized) {
+    const rlimit limit = {static_cast<rlim_t>(options.address_space_limit),
+                          static_cast<rlim_t>(options.address_space_limit)};
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  if (options.file_size_limit != 0) {
+    const rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
+                          static_cast<rlim_t>(options.file_size_limit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    // A write past the limit then fails with EFBIG instead of killing.
+    signal(SIGXFSZ, SIG_IGN);
+  }
+  std::vector<std::string> environment = options.environment;
+  environment.push_back(sanitizer_options(options));
+  environment.push_back(std::string("UBSAN_OPTIONS=") + kSanitizerExitCode);
+  for (std::string& setting : environment) {
+    putenv(setting.data());
+  }
+  std::vector<std::string> argv = options.command;
+  argv.push_back(gerador_path());
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  std::perror(args[0]);
+  _exit(127);
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "gerador-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot create a temporary directory");
+  }
+  root_ = pattern;
+  work_ = root_ + "/work";
+  std::filesystem::create_directory(work_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::string gerador_path() { return GERADOR_PATH; }
+
+RunResult run_gerador(const TempDir& dir, const RunOptions& options) {
+  // Both live beside the work directory, so that a.txt is alone in it.
+  const std::string input_path = dir.work() + "/../stdin";
+  const std::string output_path = dir.work() + "/../stdout";
+  write_file(input_path, options.input);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    throw std::runtime_error("cannot start the program");
+  }
+  if (child == 0) {
+    exec_child(dir, options, input_path, output_path);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  RunResult result;
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.output = read_file(output_path);
+  return result;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out.flush()) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
+std::vector<std::string> tokens(const std::string& text) {
+  std::vector<std::string> result;
+  size_t start = 0;
+  for (size_t space = text.find(' '); space != std::string::npos;
+       space = text.find(' ', start)) {
+    result.push_back(text.substr(start, space - start));
+    start = space + 1;
+  }
+  if (start < text.size()) result.push_back(text.substr(start));
+  return result;
+}
+
+}  // namespace gerador_test

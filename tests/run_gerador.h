@@ -1,0 +1,58 @@
+// Runs the built program as a user would, in a directory of its own.
+#ifndef GERADOR_TESTS_RUN_GERADOR_H_
+#define GERADOR_TESTS_RUN_GERADOR_H_
+
+#include <string>
+#include <vector>
+
+namespace gerador_test {
+
+// A fresh directory under the system's temporary one, removed with its
+// contents when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The directory the program runs in; a.txt is written here.
+  const std::string& work() const { return work_; }
+  std::string path(const std::string& name) const { return work_ + "/" + name; }
+
+ private:
+  std::string root_;
+  std::string work_;
+};
+
+struct RunOptions {
+  std::string input;                 // standard input, as a file
+  std::vector<std::string> command;  // put in front of the program
+  std::vector<std::string> environment;  // NAME=value, added
+  long address_space_limit = 0;      // bytes, 0 for none
+  long file_size_limit = 0;          // bytes, 0 for none
+};
+
+struct RunResult {
+  int exit_status = -1;  // -1 when the program did not exit by itself
+  int signal = 0;        // the signal that ended it, if one did
+  std::string output;    // all it wrote to standard output
+};
+
+// The built program's path.
+std::string gerador_path();
+
+// Runs the program in dir.work() and waits for it to end.
+RunResult run_gerador(const TempDir& dir, const RunOptions& options);
+
+// The whole content of a file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+
+// Splits at single spaces, as the instance file is written: every token is
+// followed by one space, so nothing follows the last one.
+std::vector<std::string> tokens(const std::string& text);
+
+}  // namespace gerador_test
+
+#endif  // GERADOR_TESTS_RUN_GERADOR_H_
