@@ -14,7 +14,7 @@ constexpr int64_t kLargestCount = std::numeric_limits<int32_t>::max();
 
 bool read_count(FILE* in, int32_t* n) {
   int c = std::getc(in);
-  while (c != EOF && std::isspace(c)) {
+  while (c != EOF && std::isspace(c) != 0) {
     c = std::getc(in);
   }
   bool negative = false;
@@ -22,13 +22,13 @@ bool read_count(FILE* in, int32_t* n) {
     negative = c == '-';
     c = std::getc(in);
   }
-  if (c == EOF || !std::isdigit(c)) {
+  if (c == EOF || std::isdigit(c) == 0) {
     return false;
   }
   // Every digit is consumed, as "%d" would, even once the value is too large
   // to keep; only the verdict changes.
   int64_t value = 0;
-  for (; c != EOF && std::isdigit(c); c = std::getc(in)) {
+  for (; c != EOF && std::isdigit(c) != 0; c = std::getc(in)) {
     if (value <= kLargestCount) {
       value = value * kDecimalBase + (c - '0');
     }

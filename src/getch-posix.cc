@@ -1,5 +1,3 @@
-#include "getch.h"
-
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -7,6 +5,8 @@
 
 #include <cerrno>
 #include <iterator>
+
+#include "getch.h"
 
 namespace gerador {
 

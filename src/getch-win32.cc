@@ -45,9 +45,9 @@ void getch() {
     return;
   }
   // Without processed input Ctrl+C arrives as a key instead of a break.
-  const DWORD key_mode = saved_mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT |
-                                                          ENABLE_LINE_INPUT |
-                                                          ENABLE_PROCESSED_INPUT);
+  const DWORD key_mode =
+      saved_mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT |
+                                       ENABLE_PROCESSED_INPUT);
   if (!SetConsoleMode(console, key_mode)) {
     return;
   }

@@ -10,7 +10,7 @@ constexpr char kInstanceFileName[] = "a.txt";
 
 // Tokens are gathered in a block and handed to the stream a block at a time,
 // which costs far less than one formatted call per entry.
-constexpr size_t kBlockSize = 64 * 1024;
+constexpr size_t kBlockSize = size_t{64} * 1024;
 // "-2147483648 " is the longest token.
 constexpr size_t kLongestToken = 12;
 constexpr uint32_t kDecimalBase = 10;

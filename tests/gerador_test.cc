@@ -1,9 +1,8 @@
 // The program end to end: the dialogue, the file and every failure, with
 // standard input redirected so that there is no final wait.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -83,11 +82,20 @@ TEST(GeradorTest, RepliesAreReadAsADecimalCount) {
     const char* reply;
     int count;  // -1: refused
   } cases[] = {
-      {"5", 5},           {"  7", 7},      {"\n\n3\n", 3},
-      {"+4", 4},          {"12abc\n", 12}, {"\t-0 9", 0},
-      {"abc", -1},        {"", -1},        {"  \n", -1},
-      {"-1", -1},         {"+", -1},       {"- 5", -1},
-      {"99999999999", -1}, {"2147483648", -1},
+      {"5", 5},
+      {"  7", 7},
+      {"\n\n3\n", 3},
+      {"+4", 4},
+      {"12abc\n", 12},
+      {"\t-0 9", 0},
+      {"abc", -1},
+      {"", -1},
+      {"  \n", -1},
+      {"-1", -1},
+      {"+", -1},
+      {"- 5", -1},
+      {"99999999999", -1},
+      {"2147483648", -1},
   };
   for (const auto& c : cases) {
     TempDir dir;

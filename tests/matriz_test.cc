@@ -21,9 +21,9 @@ TEST(MatrizTest, SeedZeroGivesTheKnownMatrices) {
   EXPECT_EQ(filled(3, 0), (std::vector<int32_t>{0, 45, 85,  //
                                                 45, 0, 65,  //
                                                 85, 65, 0}));
-  EXPECT_EQ(filled(4, 0), (std::vector<int32_t>{0, 45, 85, 65,     //
-                                                45, 0, 57, 121,    //
-                                                85, 57, 0, 133,    //
+  EXPECT_EQ(filled(4, 0), (std::vector<int32_t>{0, 45, 85, 65,   //
+                                                45, 0, 57, 121,  //
+                                                85, 57, 0, 133,  //
                                                 65, 121, 133, 0}));
 }
 

@@ -15,9 +15,9 @@ std::vector<int32_t> draws(size_t count) {
 }
 
 // The sequence after seed 0, worked out by hand from the 64-bit recurrence.
-const std::vector<int32_t> kSeedZeroDraws = {
-    0,          5540,      221838220,  695693412,
-    1410949376, 822182988, 1990930872, 236698092};
+const std::vector<int32_t> kSeedZeroDraws = {0,          5540,       221838220,
+                                             695693412,  1410949376, 822182988,
+                                             1990930872, 236698092};
 
 TEST(RandomTest, SeedZeroGivesTheKnownSequence) {
   gerador::srand(0);

@@ -48,7 +48,8 @@ std::string sanitizer_options(const RunOptions& options) {
                              const std::string& output_path) {
   if (chdir(dir.work().c_str()) != 0) _exit(126);
   const int input = open(input_path.c_str(), O_RDONLY);
-  const int output = open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int output =
+      open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (input < 0 || output < 0 || dup2(input, STDIN_FILENO) < 0 ||
       dup2(output, STDOUT_FILENO) < 0) {
     _exit(126);

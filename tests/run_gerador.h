@@ -26,11 +26,11 @@ class TempDir {
 };
 
 struct RunOptions {
-  std::string input;                 // standard input, as a file
-  std::vector<std::string> command;  // put in front of the program
+  std::string input;                     // standard input, as a file
+  std::vector<std::string> command;      // put in front of the program
   std::vector<std::string> environment;  // NAME=value, added
-  long address_space_limit = 0;      // bytes, 0 for none
-  long file_size_limit = 0;          // bytes, 0 for none
+  long address_space_limit = 0;          // bytes, 0 for none
+  long file_size_limit = 0;              // bytes, 0 for none
 };
 
 struct RunResult {

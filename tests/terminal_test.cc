@@ -1,6 +1,7 @@
 // The final wait on a real terminal: the program runs in a pseudo-terminal
 // and keys are typed into it.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -8,8 +9,6 @@
 #include <termios.h>
 #include <unistd.h>
 #include <utmp.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -170,9 +169,9 @@ TEST(TerminalTest, RestOfTheLineDoesNotEndTheWaitOneKeyDoes) {
     ASSERT_TRUE(run.waits_for_key());
     std::this_thread::sleep_for(milliseconds(200));
     EXPECT_TRUE(run.still_running());
-    EXPECT_EQ(gerador_test::tokens(gerador_test::read_file(dir.path("a.txt")))
-                  .size(),
-              26U);
+    EXPECT_EQ(
+        gerador_test::tokens(gerador_test::read_file(dir.path("a.txt"))).size(),
+        26U);
 
     run.type(key.bytes);
     if (*key.rest != '\0') {

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the program and its tests and runs every test.
+#   bash tests/run.sh             optimized build in build/
+#   bash tests/run.sh --sanitize  AddressSanitizer and UBSan build in build-sanitize/
+# Run as root on a fresh Debian machine, it first installs what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+needed=(cmake g++ libgtest-dev faketime)
+missing=()
+for package in "${needed[@]}"; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "tests/run.sh: missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  apt-get update
+  apt-get install -y "${missing[@]}"
+fi
+
+build=build
+options=(-DGERADOR_WERROR=ON -DGERADOR_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release)
+if [ "${1:-}" = --sanitize ]; then
+  build=build-sanitize
+  options=(-DGERADOR_WERROR=ON -DGERADOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+
+cmake -S . -B "$build" "${options[@]}"
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
