@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 
 #include "run_gerador.h"
@@ -49,6 +50,26 @@ TEST(GeradorTest, SeedZeroInstancesByteForByte) {
     EXPECT_EQ(run.output, kPrompt) << c.reply;
     EXPECT_EQ(read_file(dir.path("a.txt")), c.file) << c.reply;
   }
+}
+
+// FNV-1a, 64 bits: enough to tell two files of megabytes apart.
+uint64_t fingerprint(const std::string& bytes) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (unsigned char c : bytes) {
+    hash = (hash ^ c) * 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+// A count that is a multiple of no block size; the size and fingerprint
+// come from an independent implementation of the recurrence and the format.
+TEST(GeradorTest, SeedZeroLargeInstanceMatchesItsFingerprint) {
+  TempDir dir;
+  const RunResult run = run_gerador(dir, at_epoch("777\n"));
+  ASSERT_EQ(run.exit_status, 0);
+  const std::string file = read_file(dir.path("a.txt"));
+  EXPECT_EQ(file.size(), 2082266U);
+  EXPECT_EQ(fingerprint(file), 0x4da649ba6a33b364ULL);
 }
 
 TEST(GeradorTest, LargerInstanceIsWholeAndWellFormed) {
