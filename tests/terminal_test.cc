@@ -86,7 +86,8 @@ class TerminalRun {
 
   bool still_running() {
     discard_screen();
-    return !ended_ && waitpid(child_, &status_, WNOHANG) == 0;
+    ended_ = ended_ || waitpid(child_, &status_, WNOHANG) == child_;
+    return !ended_;
   }
 
   // Waits for the program to end; false when it does not.
