@@ -1,6 +1,13 @@
 #include "instance_file.h"
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace gerador {
 
@@ -8,15 +15,63 @@ namespace {
 
 constexpr char kInstanceFileName[] = "a.txt";
 
-// Tokens are gathered in a block and handed to the stream a block at a time,
-// which costs far less than one formatted call per entry.
-constexpr size_t kBlockSize = size_t{64} * 1024;
 // "-2147483648 " is the longest token.
 constexpr size_t kLongestToken = 12;
 constexpr uint32_t kDecimalBase = 10;
 
+// A filled matrix holds only 0 and 45 to 144, so the text of every pair of
+// such entries, "0 0 " to "144 144 ", is made at compile time and copied in
+// one 8-byte move: half the steps of a token at a time.
+constexpr uint32_t kTabledValues = 145;
+constexpr size_t kPairRoom = 8;
+
+struct PairText {
+  char text[kPairRoom];
+  uint32_t length;
+};
+
+struct PairTable {
+  PairText pairs[kTabledValues * kTabledValues];
+};
+
+// Appends the token of a value below 1000 at text[length]; returns the new
+// length.
+constexpr uint32_t append_small_token(char* text, uint32_t length,
+                                      uint32_t value) {
+  if (value >= 100) {
+    text[length++] = static_cast<char>('0' + value / 100);
+  }
+  if (value >= 10) {
+    text[length++] = static_cast<char>('0' + value / 10 % 10);
+  }
+  text[length++] = static_cast<char>('0' + value % 10);
+  text[length++] = ' ';
+  return length;
+}
+
+constexpr PairTable make_pair_table() {
+  PairTable table{};
+  for (uint32_t first = 0; first < kTabledValues; ++first) {
+    for (uint32_t second = 0; second < kTabledValues; ++second) {
+      PairText& pair = table.pairs[first * kTabledValues + second];
+      pair.length = append_small_token(pair.text, 0, first);
+      pair.length = append_small_token(pair.text, pair.length, second);
+    }
+  }
+  return table;
+}
+
+constexpr PairTable kPairTable = make_pair_table();
+
+// Small instances are formatted into one block on the stack and written by
+// the calling thread; from kOverlappedCells entries on, a second thread
+// formats one block while the first writes the other.
+constexpr size_t kSmallBlockSize = size_t{64} * 1024;
+constexpr size_t kOverlappedBlockSize = size_t{1024} * 1024;
+constexpr uint64_t kOverlappedCells = uint64_t{1} << 20;
+
 // Appends value and one space at out; returns the end of what it wrote.
-char* append_token(char* out, int32_t value) {
+char* append_any_token(char* out, int32_t value) {
   uint32_t magnitude = static_cast<uint32_t>(value);
   if (value < 0) {
     *out++ = '-';
@@ -35,10 +90,138 @@ char* append_token(char* out, int32_t value) {
   return out;
 }
 
-// Hands the bytes from block to end to the stream; false when that fails.
-bool write_block(FILE* fp, const char* block, const char* end) {
-  const size_t length = static_cast<size_t>(end - block);
-  return std::fwrite(block, 1, length, fp) == length;
+// Formats entries from *next on, up to end, at out until the block that ends
+// at block_end has no room for another two tokens. Moves *next past the
+// entries formatted and returns the end of the text.
+char* format_entries(char* out, const char* block_end, const int32_t** next,
+                     const int32_t* end) {
+  const int32_t* entry = *next;
+  while (block_end - out >= static_cast<ptrdiff_t>(2 * kLongestToken)) {
+    if (end - entry >= 2 && static_cast<uint32_t>(entry[0]) < kTabledValues &&
+        static_cast<uint32_t>(entry[1]) < kTabledValues) {
+      const PairText& pair =
+          kPairTable.pairs[static_cast<uint32_t>(entry[0]) * kTabledValues +
+                           static_cast<uint32_t>(entry[1])];
+      std::memcpy(out, pair.text, kPairRoom);
+      out += pair.length;
+      entry += 2;
+    } else if (entry != end) {
+      out = append_any_token(out, *entry++);
+    } else {
+      break;
+    }
+  }
+  *next = entry;
+  return out;
+}
+
+// Hands length bytes at text to the stream; false when that fails.
+bool write_text(FILE* fp, const char* text, size_t length) {
+  return std::fwrite(text, 1, length, fp) == length;
+}
+
+// Formats and writes block after block in the calling thread.
+bool write_in_turn(FILE* fp, int32_t n, const int32_t* next,
+                   const int32_t* end) {
+  char block[kSmallBlockSize];
+  char* out = append_any_token(block, n);
+  for (;;) {
+    out = format_entries(out, block + kSmallBlockSize, &next, end);
+    if (!write_text(fp, block, static_cast<size_t>(out - block))) {
+      return false;
+    }
+    if (next == end) {
+      return true;
+    }
+    out = block;
+  }
+}
+
+// Two blocks pass between the formatting thread and the writing one: block
+// k is k % 2. The formatter may fill block k once block k - 2 is written.
+struct BlockPipe {
+  std::unique_ptr<char[]> blocks[2];
+  size_t lengths[2] = {0, 0};
+  std::mutex lock;
+  std::condition_variable changed;
+  uint64_t formatted = 0;
+  uint64_t written = 0;
+  bool all_formatted = false;
+  bool write_failed = false;
+};
+
+void format_blocks(BlockPipe* pipe, int32_t n, const int32_t* next,
+                   const int32_t* end) {
+  for (uint64_t k = 0;; ++k) {
+    {
+      std::unique_lock<std::mutex> hold(pipe->lock);
+      pipe->changed.wait(
+          hold, [&] { return pipe->write_failed || k - pipe->written < 2; });
+      if (pipe->write_failed) {
+        return;
+      }
+    }
+    char* block = pipe->blocks[k % 2].get();
+    char* out = k == 0 ? append_any_token(block, n) : block;
+    out = format_entries(out, block + kOverlappedBlockSize, &next, end);
+    {
+      std::lock_guard<std::mutex> hold(pipe->lock);
+      pipe->lengths[k % 2] = static_cast<size_t>(out - block);
+      pipe->formatted = k + 1;
+      pipe->all_formatted = next == end;
+    }
+    pipe->changed.notify_one();
+    if (next == end) {
+      return;
+    }
+  }
+}
+
+// Writes what format_blocks makes, block by block, as it is made.
+bool write_formatted_blocks(FILE* fp, BlockPipe* pipe) {
+  for (uint64_t k = 0;; ++k) {
+    {
+      std::unique_lock<std::mutex> hold(pipe->lock);
+      pipe->changed.wait(
+          hold, [&] { return pipe->formatted > k || pipe->all_formatted; });
+      if (pipe->formatted == k) {
+        return true;
+      }
+    }
+    const bool block_written =
+        write_text(fp, pipe->blocks[k % 2].get(), pipe->lengths[k % 2]);
+    {
+      std::lock_guard<std::mutex> hold(pipe->lock);
+      pipe->written = k + 1;
+      pipe->write_failed = !block_written;
+    }
+    pipe->changed.notify_one();
+    if (!block_written) {
+      return false;
+    }
+  }
+}
+
+// Formats in a second thread while this one writes. Falls back on
+// write_in_turn when the blocks or the thread cannot be had.
+bool write_overlapped(FILE* fp, int32_t n, const int32_t* next,
+                      const int32_t* end) {
+  BlockPipe pipe;
+  for (std::unique_ptr<char[]>& block : pipe.blocks) {
+    block.reset(new (std::nothrow) char[kOverlappedBlockSize]);
+    if (!block) {
+      return write_in_turn(fp, n, next, end);
+    }
+  }
+  std::thread formatter;
+  try {
+    formatter = std::thread(format_blocks, &pipe, n, next, end);
+  } catch (const std::system_error&) {
+    return write_in_turn(fp, n, next, end);
+  }
+  const bool written = write_formatted_blocks(fp, &pipe);
+  formatter.join();
+  return written;
 }
 
 }  // namespace
@@ -46,19 +229,12 @@ bool write_block(FILE* fp, const char* block, const char* end) {
 FILE* open_instance_file() { return std::fopen(kInstanceFileName, "w"); }
 
 bool write_instance(FILE* fp, int32_t n, const int32_t* matriz) {
-  char block[kBlockSize];
-  char* end = append_token(block, n);
-  const size_t cells = static_cast<size_t>(n) * static_cast<size_t>(n);
-  for (size_t k = 0; k < cells; ++k) {
-    if (end > block + (kBlockSize - kLongestToken)) {
-      if (!write_block(fp, block, end)) {
-        return false;
-      }
-      end = block;
-    }
-    end = append_token(end, matriz[k]);
+  const uint64_t cells = static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
+  const int32_t* end = matriz + cells;
+  if (cells < kOverlappedCells) {
+    return write_in_turn(fp, n, matriz, end);
   }
-  return write_block(fp, block, end);
+  return write_overlapped(fp, n, matriz, end);
 }
 
 bool close_instance_file(FILE* fp) { return std::fclose(fp) == 0; }

@@ -13,8 +13,10 @@ namespace gerador {
 // cannot be held, whether its size overflows or the heap refuses it.
 std::unique_ptr<int32_t[]> allocate_matriz(int32_t n);
 
-// Fills the upper triangle row by row with one draw per pair (i < j), giving
-// 45 + draw % 100, mirrors it into the lower triangle and zeroes the diagonal.
+// Fills the upper triangle with one draw per pair (i < j), taken in row-by-row
+// order, giving 45 + draw % 100, mirrors it into the lower triangle and zeroes
+// the diagonal. The random source ends past all those draws, as if _lrand had
+// made each. A large matrix is filled by two threads.
 void fill_matriz(int32_t* matriz, int32_t n);
 
 }  // namespace gerador

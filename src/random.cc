@@ -4,25 +4,42 @@ namespace gerador {
 
 namespace {
 
-// Multiplier 0x15A4 * 2^32 + 0x4E35: a full 64-bit constant, not the 32-bit
-// 0x015A4E35 that its halves resemble.
-constexpr uint64_t kMultiplier = 0x000015A400004E35ULL;
-constexpr uint64_t kIncrement = 1;
 constexpr uint64_t kUnseededState = 1;
-constexpr int kHighHalfShift = 32;
-constexpr uint32_t kDrawMask = 0x7FFFFFFFU;
 
-// Arithmetic is modulo 2^64 by the wrap-around of uint64_t.
-uint64_t state = kUnseededState;
+RandomStream process_stream = {kUnseededState};
+
+// The state `steps` steps after `state`. One step is the affine map
+// x -> kMultiplier * x + kIncrement; maps for 1, 2, 4, ... steps are composed
+// from the bits of `steps`.
+uint64_t state_after(uint64_t state, uint64_t steps) {
+  uint64_t multiplier = 1;
+  uint64_t increment = 0;
+  uint64_t step_multiplier = kMultiplier;
+  uint64_t step_increment = kIncrement;
+  while (steps != 0) {
+    if ((steps & 1) != 0) {
+      multiplier *= step_multiplier;
+      increment = increment * step_multiplier + step_increment;
+    }
+    step_increment = step_increment * step_multiplier + step_increment;
+    step_multiplier *= step_multiplier;
+    steps >>= 1;
+  }
+  return state * multiplier + increment;
+}
 
 }  // namespace
 
-void srand(uint32_t seed) { state = seed; }
+void srand(uint32_t seed) { process_stream.state = seed; }
 
-int32_t _lrand() {
-  state = state * kMultiplier + kIncrement;
-  return static_cast<int32_t>(static_cast<uint32_t>(state >> kHighHalfShift) &
-                              kDrawMask);
+int32_t _lrand() { return next_draw(&process_stream); }
+
+RandomStream stream_ahead(uint64_t ahead) {
+  return {state_after(process_stream.state, ahead)};
+}
+
+void skip_draws(uint64_t draws) {
+  process_stream.state = state_after(process_stream.state, draws);
 }
 
 }  // namespace gerador

@@ -8,6 +8,19 @@
 
 namespace gerador {
 
+// Multiplier 0x15A4 * 2^32 + 0x4E35: a full 64-bit constant, not the 32-bit
+// 0x015A4E35 that its halves resemble.
+constexpr uint64_t kMultiplier = 0x000015A400004E35ULL;
+constexpr uint64_t kIncrement = 1;
+constexpr int kHighHalfShift = 32;
+constexpr uint32_t kDrawMask = 0x7FFFFFFFU;
+
+// A stretch of the process's sequence drawn on its own, so that two threads
+// can each draw their part of it, in the same order as _lrand would.
+struct RandomStream {
+  uint64_t state;
+};
+
 // Restarts the sequence: the state becomes the seed (high half 0).
 // Without a call the state is 1, so the draws are those after srand(1).
 void srand(uint32_t seed);
@@ -15,6 +28,23 @@ void srand(uint32_t seed);
 // Advances the state one step and returns its high half with the top bit
 // cleared: a value in 0 to 2147483647, fixed by the seed and the draw count.
 int32_t _lrand();
+
+// Returns a stream whose first draw is the one that _lrand would give after
+// `ahead` calls. The process's own state does not move.
+RandomStream stream_ahead(uint64_t ahead);
+
+// Moves the process's state on by `draws` steps, as that many calls of
+// _lrand would, in time that grows with the bits of `draws`, not its size.
+void skip_draws(uint64_t draws);
+
+// Advances the stream one step and returns its draw, exactly as _lrand does
+// with the process's state. Inline, because the fill calls it per entry.
+inline int32_t next_draw(RandomStream* stream) {
+  // Arithmetic is modulo 2^64 by the wrap-around of uint64_t.
+  stream->state = stream->state * kMultiplier + kIncrement;
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(stream->state >> kHighHalfShift) & kDrawMask);
+}
 
 }  // namespace gerador
 

@@ -61,15 +61,27 @@ uint64_t fingerprint(const std::string& bytes) {
   return hash;
 }
 
-// A count that is a multiple of no block size; the size and fingerprint
-// come from an independent implementation of the recurrence and the format.
-TEST(GeradorTest, SeedZeroLargeInstanceMatchesItsFingerprint) {
-  TempDir dir;
-  const RunResult run = run_gerador(dir, at_epoch("777\n"));
-  ASSERT_EQ(run.exit_status, 0);
-  const std::string file = read_file(dir.path("a.txt"));
-  EXPECT_EQ(file.size(), 2082266U);
-  EXPECT_EQ(fingerprint(file), 0x4da649ba6a33b364ULL);
+// Counts that are a multiple of no block size. The figures for 777 come
+// from an independent implementation of the recurrence and the format; those
+// for 1447, large enough to be filled and written by two threads, from the
+// first version of this program, which did everything in one.
+TEST(GeradorTest, SeedZeroLargeInstancesMatchTheirFingerprints) {
+  const struct {
+    const char* reply;
+    size_t size;
+    uint64_t fingerprint;
+  } cases[] = {
+      {"777\n", 2082266U, 0x4da649ba6a33b364ULL},
+      {"1447\n", 7222699U, 0xb161bf87faf680c5ULL},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const RunResult run = run_gerador(dir, at_epoch(c.reply));
+    ASSERT_EQ(run.exit_status, 0) << c.reply;
+    const std::string file = read_file(dir.path("a.txt"));
+    EXPECT_EQ(file.size(), c.size) << c.reply;
+    EXPECT_EQ(fingerprint(file), c.fingerprint) << c.reply;
+  }
 }
 
 TEST(GeradorTest, LargerInstanceIsWholeAndWellFormed) {
@@ -169,9 +181,10 @@ TEST(GeradorTest, MatrixThatCannotBeHeldIsReportedAndLeavesTheFileEmpty) {
 }
 
 // /dev/full fails every write: a small instance only at the close, when the
-// stream's buffer is flushed, a large one already while it is written.
+// stream's buffer is flushed, a large one already while it is written, and
+// from 1024 cities on while a second thread formats it.
 TEST(GeradorTest, FailedWriteIsReported) {
-  for (const char* reply : {"0", "3", "400"}) {
+  for (const char* reply : {"0", "3", "400", "1100"}) {
     TempDir dir;
     ASSERT_EQ(symlink("/dev/full", dir.path("a.txt").c_str()), 0);
     RunOptions options;
@@ -183,14 +196,16 @@ TEST(GeradorTest, FailedWriteIsReported) {
 }
 
 TEST(GeradorTest, FailedWriteLeavesNoPartialInstance) {
-  TempDir dir;
-  RunOptions options;
-  options.input = "400";
-  options.file_size_limit = 100000;
-  const RunResult run = run_gerador(dir, options);
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.output, kPrompt + "Erro ao gravar o arquivo\n");
-  EXPECT_EQ(read_file(dir.path("a.txt")), "");
+  for (const char* reply : {"400", "1100"}) {
+    TempDir dir;
+    RunOptions options;
+    options.input = reply;
+    options.file_size_limit = 100000;
+    const RunResult run = run_gerador(dir, options);
+    EXPECT_EQ(run.exit_status, 1) << reply;
+    EXPECT_EQ(run.output, kPrompt + "Erro ao gravar o arquivo\n") << reply;
+    EXPECT_EQ(read_file(dir.path("a.txt")), "") << reply;
+  }
 }
 
 }  // namespace

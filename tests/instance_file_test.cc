@@ -75,4 +75,32 @@ TEST(InstanceFileTest, LargeInstanceMatchesPrintf) {
   EXPECT_EQ(written(n, matriz), printf_tokens(n, matriz));
 }
 
+// From 1024 cities on, one thread formats while another writes. Values that
+// no filled matrix holds, at even and odd places, take the slow road there.
+TEST(InstanceFileTest, LargeInstanceWrittenWhileFormattedMatchesPrintf) {
+  for (int32_t n : {1024, 1031}) {
+    std::vector<int32_t> matriz(static_cast<size_t>(n) * n);
+    for (size_t k = 0; k < matriz.size(); ++k) {
+      matriz[k] = static_cast<int32_t>(k % 11 == 0 ? 0 : 45 + k * 37 % 100);
+    }
+    for (size_t k : {size_t{0}, size_t{5}, size_t{300001}, matriz.size() / 2,
+                     matriz.size() - 1}) {
+      matriz[k] = static_cast<int32_t>(k % 2 == 0 ? -7 - k : 145 + k);
+    }
+    EXPECT_EQ(written(n, matriz), printf_tokens(n, matriz)) << "n = " << n;
+  }
+}
+
+// The writer must give up and say so, whether it formats the blocks itself
+// or a second thread does, and must not wait for a block that never comes.
+TEST(InstanceFileTest, FailedWriteIsReported) {
+  for (int32_t n : {200, 1100}) {
+    const std::vector<int32_t> matriz(static_cast<size_t>(n) * n, 144);
+    FILE* fp = std::fopen("/dev/full", "w");
+    ASSERT_NE(fp, nullptr);
+    EXPECT_FALSE(gerador::write_instance(fp, n, matriz.data())) << "n = " << n;
+    std::fclose(fp);
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "random.h"
@@ -25,6 +26,34 @@ TEST(MatrizTest, SeedZeroGivesTheKnownMatrices) {
                                                 45, 0, 57, 121,  //
                                                 85, 57, 0, 133,  //
                                                 65, 121, 133, 0}));
+}
+
+// The fill as first written: one draw per pair in row order, each mirrored
+// at once. Returns the matrix and the draw that comes after it.
+std::pair<std::vector<int32_t>, int32_t> filled_row_by_row(int32_t n,
+                                                           uint32_t seed) {
+  gerador::srand(seed);
+  const size_t size = static_cast<size_t>(n);
+  std::vector<int32_t> matriz(size * size);
+  for (size_t i = 0; i < size; ++i) {
+    matriz[i * size + i] = 0;
+    for (size_t j = i + 1; j < size; ++j) {
+      const int32_t distance = 45 + gerador::_lrand() % 100;
+      matriz[i * size + j] = distance;
+      matriz[j * size + i] = distance;
+    }
+  }
+  return {matriz, gerador::_lrand()};
+}
+
+// Counts on both sides of a band of rows, and from 1024 on, where the rows
+// are split between two threads, counts whose split falls at odd rows.
+TEST(MatrizTest, FillMatchesTheRowByRowFillAndDrawsAsMany) {
+  for (int32_t n : {2, 63, 64, 65, 129, 1023, 1024, 1025, 1447}) {
+    const auto expected = filled_row_by_row(n, 777);
+    EXPECT_EQ(filled(n, 777), expected.first) << "n = " << n;
+    EXPECT_EQ(gerador::_lrand(), expected.second) << "n = " << n;
+  }
 }
 
 TEST(MatrizTest, EveryMatrixIsSymmetricWithZeroDiagonalAndDistancesInRange) {

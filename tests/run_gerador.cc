@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace gerador_test {
 
@@ -29,6 +31,8 @@ constexpr bool kSanitized = false;
 // A sanitizer's report must not pass for the program's own exit status 1.
 constexpr char kSanitizerExitCode[] = "exitcode=99";
 constexpr long kMebibyte = 1024 * 1024;
+constexpr std::chrono::seconds kTimeLimit{60};
+constexpr std::chrono::milliseconds kPollInterval{5};
 
 std::string sanitizer_options(const RunOptions& options) {
   // The program reports a refused allocation itself, so the sanitizer must
@@ -117,8 +121,19 @@ RunResult run_gerador(const TempDir& dir, const RunOptions& options) {
   if (child == 0) {
     exec_child(dir, options, input_path, output_path);
   }
+  // A program that hangs is ended, so that the test fails in a minute
+  // instead of waiting for the test runner's own limit.
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  pid_t ended = 0;
+  while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   RunResult result;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);

@@ -42,7 +42,8 @@ struct RunResult {
 // The built program's path.
 std::string gerador_path();
 
-// Runs the program in dir.work() and waits for it to end.
+// Runs the program in dir.work() and waits for it to end, killing it after
+// a minute.
 RunResult run_gerador(const TempDir& dir, const RunOptions& options);
 
 // The whole content of a file; empty when it cannot be read.
