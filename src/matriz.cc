@@ -1,5 +1,6 @@
 #include "matriz.h"
 
+#include <atomic>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -21,8 +22,8 @@ constexpr int32_t kDistanceValues = 100;
 // entry per draw.
 constexpr size_t kBandRows = 64;
 
-// From this size on the fill is split between two threads: below it the
-// thread costs more than it saves.
+// From this size on a second thread shares the bands: below it the thread
+// costs more than it saves.
 constexpr uint64_t kParallelCells = uint64_t{1} << 20;
 
 // Draws taken by the rows above `row`: row i draws n - 1 - i.
@@ -30,38 +31,37 @@ uint64_t draws_before_row(uint64_t n, uint64_t row) {
   return row * (n - 1) - row * (row - 1) / 2;
 }
 
-// The first row whose draws fall in the second half of them all. Split
-// there, two threads write as many entries each, above the diagonal and
-// mirrored below it, and none that the other writes.
-size_t row_halving_draws(size_t n) {
-  const uint64_t half = draws_before_row(n, n) / 2;
-  size_t row = 0;
-  while (draws_before_row(n, row + 1) <= half) {
-    ++row;
+// Fills the band of rows from `band` and its columns below the diagonal,
+// drawing from stream in the order of the row-by-row fill.
+void fill_band(int32_t* matriz, size_t n, size_t band, RandomStream stream) {
+  const size_t band_end = band + kBandRows < n ? band + kBandRows : n;
+  for (size_t i = band; i < band_end; ++i) {
+    int32_t* row = matriz + i * n;
+    row[i] = 0;
+    for (size_t j = i + 1; j < n; ++j) {
+      row[j] = kShortestDistance + next_draw(&stream) % kDistanceValues;
+    }
   }
-  return row;
+  for (size_t j = band + 1; j < n; ++j) {
+    int32_t* lower_row = matriz + j * n;
+    const size_t columns_end = j < band_end ? j : band_end;
+    for (size_t i = band; i < columns_end; ++i) {
+      lower_row[i] = matriz[i * n + j];
+    }
+  }
 }
 
-// Fills rows first to last - 1 and their columns below the diagonal,
-// drawing from stream in the order of the row-by-row fill.
-void fill_rows(int32_t* matriz, size_t n, size_t first, size_t last,
-               RandomStream stream) {
-  for (size_t band = first; band < last; band += kBandRows) {
-    const size_t band_end = band + kBandRows < last ? band + kBandRows : last;
-    for (size_t i = band; i < band_end; ++i) {
-      int32_t* row = matriz + i * n;
-      row[i] = 0;
-      for (size_t j = i + 1; j < n; ++j) {
-        row[j] = kShortestDistance + next_draw(&stream) % kDistanceValues;
-      }
+// Takes band after band until none is left. Each band writes entries that
+// no other band writes and starts its own stream where its draws begin, so
+// any number of threads can share the bands in any order; they take them
+// as they go, so that none waits for another with work left.
+void fill_bands(int32_t* matriz, size_t n, std::atomic<size_t>* next_band) {
+  for (;;) {
+    const size_t band = next_band->fetch_add(kBandRows);
+    if (band >= n) {
+      return;
     }
-    for (size_t j = band + 1; j < n; ++j) {
-      int32_t* lower_row = matriz + j * n;
-      const size_t columns_end = j < band_end ? j : band_end;
-      for (size_t i = band; i < columns_end; ++i) {
-        lower_row[i] = matriz[i * n + j];
-      }
-    }
+    fill_band(matriz, n, band, stream_ahead(draws_before_row(n, band)));
   }
 }
 
@@ -82,20 +82,18 @@ std::unique_ptr<int32_t[]> allocate_matriz(int32_t n) {
 
 void fill_matriz(int32_t* matriz, int32_t n) {
   const size_t size = static_cast<size_t>(n);
-  size_t split = size;
-  std::thread lower_rows;
+  std::atomic<size_t> next_band{0};
+  std::thread helper;
   if (static_cast<uint64_t>(size) * size >= kParallelCells) {
-    split = row_halving_draws(size);
     try {
-      lower_rows = std::thread(fill_rows, matriz, size, split, size,
-                               stream_ahead(draws_before_row(size, split)));
+      helper = std::thread(fill_bands, matriz, size, &next_band);
     } catch (const std::system_error&) {
-      split = size;  // No second thread to be had: this one does it all.
+      // Without a second thread this one takes every band.
     }
   }
-  fill_rows(matriz, size, 0, split, stream_ahead(0));
-  if (lower_rows.joinable()) {
-    lower_rows.join();
+  fill_bands(matriz, size, &next_band);
+  if (helper.joinable()) {
+    helper.join();
   }
   skip_draws(draws_before_row(size, size));
 }

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Whole-process benchmark of gerador against the disk's floor.
+
+For each count it runs the optimized build with standard input redirected
+from a file and, in turn with it (A B C A B C ...), in the same directory:
+
+  B  the floor: dd writing as many MiB of zeros as the instance takes;
+  C  the matrix floor: B's work plus the first touch of a fresh block the
+     size of the matrix, on two threads (bench/matrix_floor.cc), the least
+     that any program holding the matrix pays.
+
+It prints the median wall time of each, the generator's ratio to each, and
+its peak resident memory beside the budget of the matrix plus 16 MiB.
+Count 1 is measured against a program that does nothing but start
+(bench/empty_program.cc) instead.
+
+    python3 bench/bench.py [--runs 5] [--counts 1 1000 5000 10000 20000]
+"""
+
+import argparse
+import math
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(ROOT, "build")
+GERADOR = os.path.join(BUILD, "gerador")
+EMPTY_PROGRAM = os.path.join(BUILD, "empty_program")
+MATRIX_FLOOR = os.path.join(BUILD, "matrix_floor")
+GNU_TIME = "/usr/bin/time"
+MIB = 1024 * 1024
+
+
+def build():
+    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD,
+                    "-DCMAKE_BUILD_TYPE=Release"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", BUILD, "--target", "gerador",
+                    "empty_program", "matrix_floor"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def timed(command, cwd, stdin_path=None):
+    """Runs command; returns (seconds, peak resident KiB).
+
+    The peak comes from GNU time, which starts the command from its own
+    small process: a child forked from this Python process would count
+    Python's pages as its own until it execs. The floor runs under GNU time
+    as well, so that both pay for it alike.
+    """
+    peak_path = os.path.join(cwd, "..", "peak")
+    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
+    try:
+        start = time.perf_counter()
+        status = subprocess.call([GNU_TIME, "-f", "%M", "-o", peak_path]
+                                 + command, cwd=cwd, stdin=stdin,
+                                 stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        seconds = time.perf_counter() - start
+    finally:
+        if stdin_path:
+            stdin.close()
+    if status != 0:
+        sys.exit(f"{' '.join(command)} ended with status {status}")
+    with open(peak_path) as f:
+        return seconds, int(f.read().split()[-1])
+
+
+def measure(n, runs, work):
+    """One row of the table for count n."""
+    reply = os.path.join(work, "reply")
+    with open(reply, "w") as f:
+        f.write(f"{n}\n")
+    run_dir = os.path.join(work, "run")
+    os.makedirs(run_dir, exist_ok=True)
+    timed([GERADOR], run_dir, reply)  # warm-up, and the file's size
+    size = os.path.getsize(os.path.join(run_dir, "a.txt"))
+    mib = math.ceil(size / MIB)
+    if n <= 1:
+        floor_name = "empty program"
+        floors = [[EMPTY_PROGRAM]]
+    else:
+        floor_name = f"dd {mib} MiB"
+        floors = [["dd", "if=/dev/zero", "of=b.txt", "bs=1M", f"count={mib}"],
+                  [MATRIX_FLOOR, str(n), str(mib)]]
+    for floor in floors:
+        timed(floor, run_dir)  # warm-up
+    generator_times, floor_times, peak = [], [[] for _ in floors], 0
+    for _ in range(runs):
+        seconds, resident = timed([GERADOR], run_dir, reply)
+        generator_times.append(seconds)
+        peak = max(peak, resident)
+        for floor, times in zip(floors, floor_times):
+            times.append(timed(floor, run_dir)[0])
+    shutil.rmtree(run_dir)
+    generator = statistics.median(generator_times)
+    floor_medians = [statistics.median(times) for times in floor_times]
+    row = [str(n), f"{size / MIB:.1f}", f"{generator:.4f}", floor_name]
+    for median in floor_medians:
+        row += [f"{median:.4f}", f"{generator / median:.2f}x"]
+    if len(floor_medians) == 1:
+        row += ["", ""]
+    row += [f"{peak / 1024:.1f}", f"{(4 * n * n + 16 * MIB) / MIB:.1f}"]
+    return "| " + " | ".join(row) + " |"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--counts", type=int, nargs="+",
+                        default=[1, 1000, 5000, 10000, 20000])
+    parser.add_argument("--no-build", action="store_true",
+                        help="use the programs in build/ as they are")
+    args = parser.parse_args()
+    if not os.access(GNU_TIME, os.X_OK):
+        sys.exit(f"bench.py needs GNU time at {GNU_TIME} "
+                 "(Debian package time)")
+    if not args.no_build:
+        build()
+    print("| n | file MiB | generator s | floor | floor s | ratio "
+          "| matrix floor s | ratio to it | peak RSS MiB | budget MiB |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    work = tempfile.mkdtemp(prefix="bench-", dir=BUILD)
+    try:
+        for n in args.counts:
+            print(measure(n, args.runs, work), flush=True)
+    finally:
+        shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()
