@@ -1,0 +1,18 @@
+# Sourced by the test scripts: ensure_packages PACKAGE... installs with
+# apt-get those of the Debian packages that are missing, when run as root,
+# and otherwise stops the script with their names.
+ensure_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+  done
+  if [ "${#missing[@]}" -eq 0 ]; then
+    return 0
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "$0: missing packages: ${missing[*]} (run as root to install them)" >&2
+    exit 1
+  fi
+  apt-get update
+  apt-get install -y "${missing[@]}"
+}

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""The Windows build under wine, beside the native build.
+
+With standard input redirected, gerador.exe must write the same a.txt, the
+same messages and the same exit statuses as the native program; in a real
+console (wine inside tmux) its key wait must behave as on Windows.
+
+    python3 tests/windows_test.py build-win/gerador.exe build/gerador [test]
+
+Wine gets a prefix of its own in a temporary directory, and one wine server
+kept for all the tests. The server outlives every program it runs, so what
+wine prints goes to a file, never to a pipe that would have to be drained.
+"""
+
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROMPT = b"Digite o numero de cidades: "
+# Each a bound on a wait that normally takes a fraction of it.
+RUN_TIMEOUT = 120
+CONSOLE_TIMEOUT = 60
+POLL_INTERVAL = 0.1
+# How long the wait must hold after the rest of the count's line.
+STILL_WAITING_FOR = 1.5
+
+EXE = ""
+NATIVE = ""
+SCRATCH = ""
+WINE_LOG = ""
+WINE_ENV = {}
+
+
+def setUpModule():
+    global SCRATCH, WINE_LOG, WINE_ENV
+    SCRATCH = tempfile.mkdtemp(prefix="gerador-wine-")
+    prefix = os.path.join(SCRATCH, "prefix")
+    os.mkdir(prefix)
+    WINE_LOG = os.path.join(SCRATCH, "wine.log")
+    WINE_ENV = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
+    with open(WINE_LOG, "ab") as log:
+        subprocess.run(["wineserver", "-p"], env=WINE_ENV, stdin=subprocess.DEVNULL,
+                       stdout=log, stderr=log, check=True)
+        # The new prefix is made once here, not inside the first test.
+        subprocess.run(["wineboot", "-i"], env=WINE_ENV, stdin=subprocess.DEVNULL,
+                       stdout=log, stderr=log, check=True, timeout=RUN_TIMEOUT)
+
+
+def tearDownModule():
+    with open(WINE_LOG, "ab") as log:
+        subprocess.run(["wineserver", "-k"], env=WINE_ENV, stdout=log, stderr=log)
+    shutil.rmtree(SCRATCH, ignore_errors=True)
+
+
+def fresh_directory():
+    return tempfile.mkdtemp(dir=SCRATCH)
+
+
+def run(command, work, reply, env=None):
+    """Runs command in work with reply as standard input.
+
+    Returns (exit status, standard output with Windows line ends made
+    Unix ones). Standard output and error go through files.
+    """
+    reply_path = os.path.join(work, "..", os.path.basename(work) + ".in")
+    output_path = reply_path[:-3] + ".out"
+    with open(reply_path, "wb") as f:
+        f.write(reply)
+    with open(reply_path, "rb") as stdin, open(output_path, "wb") as stdout, \
+            open(WINE_LOG, "ab") as stderr:
+        status = subprocess.run(command, cwd=work, env=env, stdin=stdin,
+                                stdout=stdout, stderr=stderr,
+                                timeout=RUN_TIMEOUT).returncode
+    with open(output_path, "rb") as f:
+        return status, f.read().replace(b"\r\n", b"\n")
+
+
+def run_exe(work, reply):
+    return run(["wine", EXE], work, reply, WINE_ENV)
+
+
+def run_native(work, reply, second=0):
+    """The native program with the clock frozen at the given second."""
+    frozen = datetime.datetime.fromtimestamp(second, datetime.timezone.utc)
+    return run(["faketime", "-f", frozen.strftime("%Y-%m-%d %H:%M:%S"), NATIVE],
+               work, reply, dict(os.environ, TZ="UTC"))
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def wait_for(condition, what):
+    deadline = time.monotonic() + CONSOLE_TIMEOUT
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError(f"gave up waiting for {what}")
+        time.sleep(POLL_INTERVAL)
+
+
+class RedirectedInputTest(unittest.TestCase):
+
+    def test_instances_are_the_native_bytes(self):
+        # 1447 cities are filled and written by two threads.
+        for reply in [b"0\n", b"1\n", b"5\n", b"1447\n"]:
+            with self.subTest(reply=reply):
+                # The seed is the clock's second: a run that starts and
+                # ends within one second used that second.
+                for _ in range(10):
+                    work = fresh_directory()
+                    before = int(time.time())
+                    status, output = run_exe(work, reply)
+                    after = int(time.time())
+                    if before == after:
+                        break
+                self.assertEqual(before, after, "no run fell within one second")
+                native = fresh_directory()
+                expected = run_native(native, reply, before)
+                self.assertEqual((status, output), expected)
+                self.assertEqual(status, 0)
+                self.assertEqual(read(os.path.join(work, "a.txt")),
+                                 read(os.path.join(native, "a.txt")))
+
+    def test_directory_named_a_txt_ends_the_run_before_the_prompt(self):
+        work, native = fresh_directory(), fresh_directory()
+        os.mkdir(os.path.join(work, "a.txt"))
+        os.mkdir(os.path.join(native, "a.txt"))
+        status, output = run_exe(work, b"3\n")
+        self.assertEqual((status, output), (1, b"Erro ao abrir o arquivo\n"))
+        self.assertEqual((status, output), run_native(native, b"3\n"))
+
+    def test_refused_replies_are_reported_as_natively(self):
+        for reply in [b"abc\n", b"-1\n", b""]:
+            with self.subTest(reply=reply):
+                work, native = fresh_directory(), fresh_directory()
+                result = run_exe(work, reply)
+                self.assertEqual(result,
+                                 (1, PROMPT + b"Numero de cidades invalido\n"))
+                self.assertEqual(result, run_native(native, reply))
+                self.assertEqual(read(os.path.join(work, "a.txt")), b"")
+
+
+class ConsoleTest(unittest.TestCase):
+    """gerador.exe in the console that wine makes of a tmux pane."""
+
+    def setUp(self):
+        # A tmux server of the test's own, with one session per run.
+        self.tmux = ["tmux", "-L", "gerador-" + os.path.basename(fresh_directory())]
+        self.addCleanup(subprocess.run, self.tmux + ["kill-server"],
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def start(self, session, work):
+        """Starts gerador.exe in work; returns where its status will be."""
+        status_path = os.path.join(work, "..", session + ".status")
+        wine = " ".join(f"{name}={WINE_ENV[name]}"
+                        for name in ("WINEPREFIX", "WINEDEBUG"))
+        command = (f"cd '{work}' && env {wine} wine '{EXE}' 2>>'{WINE_LOG}'; "
+                   f"echo $? > '{status_path}'")
+        subprocess.run(self.tmux + ["new-session", "-d", "-s", session,
+                                    "-x", "100", "-y", "20", command],
+                       check=True)
+        return status_path
+
+    def screen(self, session):
+        return subprocess.run(self.tmux + ["capture-pane", "-p", "-t", session],
+                              capture_output=True).stdout
+
+    def send(self, session, *keys):
+        subprocess.run(self.tmux + ["send-keys", "-t", session] + list(keys),
+                       check=True)
+
+    def test_rest_of_the_line_does_not_end_the_wait_a_key_does(self):
+        for key in ["q", "F5"]:
+            with self.subTest(key=key):
+                session, work = "key-" + key, fresh_directory()
+                status_path = self.start(session, work)
+                wait_for(lambda: PROMPT.rstrip() in self.screen(session),
+                         "the prompt")
+                self.send(session, "5abc", "Enter")
+                instance = os.path.join(work, "a.txt")
+                wait_for(lambda: os.path.exists(instance) and
+                         len(read(instance).split()) == 26, "the instance")
+                time.sleep(STILL_WAITING_FOR)
+                self.assertFalse(os.path.exists(status_path),
+                                 "the rest of the line ended the wait")
+                self.send(session, key)
+                wait_for(lambda: os.path.exists(status_path), "the end")
+                self.assertEqual(read(status_path).strip(), b"0")
+                tokens = [int(token) for token in read(instance).split()]
+                self.assertEqual(tokens[0], 5)
+                matrix = tokens[1:]
+                for i in range(5):
+                    self.assertEqual(matrix[i * 5 + i], 0)
+                    for j in range(i + 1, 5):
+                        self.assertEqual(matrix[i * 5 + j], matrix[j * 5 + i])
+                        self.assertTrue(45 <= matrix[i * 5 + j] <= 144)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    EXE = os.path.abspath(sys.argv[1])
+    NATIVE = os.path.abspath(sys.argv[2])
+    # Anything after the two programs goes to unittest, such as a test's name.
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
