@@ -3,10 +3,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 
 namespace gerador {
@@ -216,7 +216,7 @@ bool write_overlapped(FILE* fp, int32_t n, const int32_t* next,
   std::thread formatter;
   try {
     formatter = std::thread(format_blocks, &pipe, n, next, end);
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {
     return write_in_turn(fp, n, next, end);
   }
   const bool written = write_formatted_blocks(fp, &pipe);

@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <exception>
 #include <limits>
 #include <new>
-#include <system_error>
 #include <thread>
 
 #include "random.h"
@@ -87,7 +87,7 @@ void fill_matriz(int32_t* matriz, int32_t n) {
   if (static_cast<uint64_t>(size) * size >= kParallelCells) {
     try {
       helper = std::thread(fill_bands, matriz, size, &next_band);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
       // Without a second thread this one takes every band.
     }
   }

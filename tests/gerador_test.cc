@@ -84,6 +84,19 @@ TEST(GeradorTest, SeedZeroLargeInstancesMatchTheirFingerprints) {
   }
 }
 
+// A thread's stack is as large as the stack limit; under an address-space
+// limit smaller than that no second thread can be started, and the one
+// thread must fill and write the very same instance alone.
+TEST(GeradorTest, WithoutASecondThreadTheInstanceIsTheSame) {
+  TempDir dir;
+  RunOptions options = at_epoch("1447\n");
+  options.address_space_limit = kGibibyte;
+  options.stack_limit = 2 * kGibibyte;
+  const RunResult run = run_gerador(dir, options);
+  ASSERT_EQ(run.exit_status, 0);
+  EXPECT_EQ(fingerprint(read_file(dir.path("a.txt"))), 0xb161bf87faf680c5ULL);
+}
+
 TEST(GeradorTest, LargerInstanceIsWholeAndWellFormed) {
   const int n = 301;
   TempDir dir;

@@ -65,6 +65,11 @@ std::string sanitizer_options(const RunOptions& options) {
                           static_cast<rlim_t>(options.address_space_limit)};
     setrlimit(RLIMIT_AS, &limit);
   }
+  if (options.stack_limit != 0) {
+    const rlimit limit = {static_cast<rlim_t>(options.stack_limit),
+                          static_cast<rlim_t>(options.stack_limit)};
+    setrlimit(RLIMIT_STACK, &limit);
+  }
   if (options.file_size_limit != 0) {
     const rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
                           static_cast<rlim_t>(options.file_size_limit)};

@@ -31,6 +31,8 @@ struct RunOptions {
   std::vector<std::string> environment;  // NAME=value, added
   long address_space_limit = 0;          // bytes, 0 for none
   long file_size_limit = 0;              // bytes, 0 for none
+  long stack_limit = 0;                  // bytes, 0 for none; also the
+                                         // stack of every new thread
 };
 
 struct RunResult {
