@@ -14,6 +14,7 @@ namespace gerador {
 FILE* open_instance_file();
 
 // Writes the count and the n*n entries of matriz, each formatted as "%d ".
+// A large instance is formatted by a second thread while this one writes.
 // Returns false when a write fails; the stream is left open either way.
 bool write_instance(FILE* fp, int32_t n, const int32_t* matriz);
 
