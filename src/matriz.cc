@@ -17,9 +17,9 @@ constexpr int32_t kShortestDistance = 45;
 constexpr int32_t kDistanceValues = 100;
 
 // The upper triangle is drawn a band of rows at a time and the band is then
-// mirrored down while its rows are still in cache: each lower row receives
-// kBandRows entries, a run of whole cache lines, instead of one scattered
-// entry per draw.
+// mirrored down soon after, while much of it is still in cache: each lower
+// row receives kBandRows entries, a run of whole cache lines, instead of one
+// scattered entry per draw.
 constexpr size_t kBandRows = 64;
 
 // From this size on a second thread shares the bands: below it the thread
