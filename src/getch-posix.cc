@@ -1,12 +1,11 @@
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <iterator>
 
 #include "getch.h"
+#include "interruption.h"
 
 namespace gerador {
 
@@ -17,17 +16,7 @@ namespace {
 constexpr int kKeySequenceGapMs = 50;
 constexpr size_t kReadSize = 64;
 
-// Signals that end the process while the terminal is in key mode: each one
-// puts the terminal's settings back before the process dies of it.
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-
 struct termios saved_settings;
-
-void restore_and_reraise(int signal_number) {
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
 
 // Reads what is available now; returns the byte count, 0 at end of input.
 ssize_t read_keys() {
@@ -54,18 +43,8 @@ void getch() {
   if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_settings) != 0) {
     return;
   }
-
-  struct sigaction restore = {};
-  restore.sa_handler = restore_and_reraise;
-  sigemptyset(&restore.sa_mask);
-  struct sigaction previous[std::size(kFatalSignals)];
-  for (size_t k = 0; k < std::size(kFatalSignals); ++k) {
-    sigaction(kFatalSignals[k], &restore, &previous[k]);
-    // A signal the process was told to ignore stays ignored.
-    if (previous[k].sa_handler == SIG_IGN) {
-      sigaction(kFatalSignals[k], &previous[k], nullptr);
-    }
-  }
+  // A kill while in key mode must not leave the terminal in it.
+  restore_terminal_on_interruption(&saved_settings);
 
   struct termios key_mode = saved_settings;
   key_mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
@@ -78,10 +57,7 @@ void getch() {
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
   }
-
-  for (size_t k = 0; k < std::size(kFatalSignals); ++k) {
-    sigaction(kFatalSignals[k], &previous[k], nullptr);
-  }
+  restore_terminal_on_interruption(nullptr);
 }
 
 }  // namespace gerador

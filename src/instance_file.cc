@@ -3,11 +3,12 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
+
+#include "interruption.h"
 
 namespace gerador {
 
@@ -214,9 +215,8 @@ bool write_overlapped(FILE* fp, int32_t n, const int32_t* next,
     }
   }
   std::thread formatter;
-  try {
-    formatter = std::thread(format_blocks, &pipe, n, next, end);
-  } catch (const std::exception&) {
+  if (!start_helper_thread(&formatter,
+                           [&] { format_blocks(&pipe, n, next, end); })) {
     return write_in_turn(fp, n, next, end);
   }
   const bool written = write_formatted_blocks(fp, &pipe);

@@ -9,10 +9,12 @@
 #include "count.h"
 #include "getch.h"
 #include "instance_file.h"
+#include "interruption.h"
 #include "matriz.h"
 #include "random.h"
 
 int main() {
+  gerador::handle_interruptions();
   FILE* fp = gerador::open_instance_file();
   if (fp == nullptr) {
     std::puts("Erro ao abrir o arquivo");
@@ -41,8 +43,11 @@ int main() {
   }
   gerador::fill_matriz(matriz.get(), n);
 
+  // Until the file is closed and whole, a run cut short empties it.
+  gerador::empty_on_interruption(fp);
   bool written = gerador::write_instance(fp, n, matriz.get());
   written = gerador::close_instance_file(fp) && written;
+  gerador::keep_on_interruption();
   if (!written) {
     gerador::empty_instance_file();
     std::puts("Erro ao gravar o arquivo");

@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <cstddef>
-#include <exception>
 #include <limits>
 #include <new>
 #include <thread>
 
+#include "interruption.h"
 #include "random.h"
 
 namespace gerador {
@@ -84,12 +84,9 @@ void fill_matriz(int32_t* matriz, int32_t n) {
   const size_t size = static_cast<size_t>(n);
   std::atomic<size_t> next_band{0};
   std::thread helper;
+  // Without a second thread this one takes every band.
   if (static_cast<uint64_t>(size) * size >= kParallelCells) {
-    try {
-      helper = std::thread(fill_bands, matriz, size, &next_band);
-    } catch (const std::exception&) {
-      // Without a second thread this one takes every band.
-    }
+    start_helper_thread(&helper, [&] { fill_bands(matriz, size, &next_band); });
   }
   fill_bands(matriz, size, &next_band);
   if (helper.joinable()) {

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "run_gerador.h"
@@ -208,6 +211,8 @@ TEST(GeradorTest, FailedWriteIsReported) {
   }
 }
 
+// A file-size limit, as `ulimit -f` sets it: the write past it must fail
+// like any other, not kill the program with a part of the file written.
 TEST(GeradorTest, FailedWriteLeavesNoPartialInstance) {
   for (const char* reply : {"400", "1100"}) {
     TempDir dir;
@@ -219,6 +224,47 @@ TEST(GeradorTest, FailedWriteLeavesNoPartialInstance) {
     EXPECT_EQ(run.output, kPrompt + "Erro ao gravar o arquivo\n") << reply;
     EXPECT_EQ(read_file(dir.path("a.txt")), "") << reply;
   }
+}
+
+// Large enough that writing its 220 MB takes a while even on a fast
+// machine, so the signal arrives while the file is being written.
+const char kLargeReply[] = "8000\n";
+
+TEST(GeradorTest, InterruptionWhileWritingLeavesTheFileEmpty) {
+  const struct {
+    int signal_number;
+    bool one_thread;
+  } cases[] = {
+      {SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal_number)) +
+                 (c.one_thread ? ", one thread" : ", two threads"));
+    TempDir dir;
+    RunOptions options;
+    options.input = kLargeReply;
+    options.signal_once_writing = c.signal_number;
+    if (c.one_thread) {
+      // As in WithoutASecondThreadTheInstanceIsTheSame.
+      options.address_space_limit = kGibibyte;
+      options.stack_limit = 2 * kGibibyte;
+    }
+    const RunResult run = run_gerador(dir, options);
+    EXPECT_EQ(run.signal, c.signal_number) << "exit status " << run.exit_status;
+    EXPECT_EQ(read_file(dir.path("a.txt")).size(), 0U);
+  }
+}
+
+// nohup starts a program with SIGHUP ignored: the run must go on to the end.
+TEST(GeradorTest, IgnoredHangupDoesNotEndTheRun) {
+  TempDir dir;
+  RunOptions options;
+  options.input = kLargeReply;
+  options.ignored_signals = {SIGHUP};
+  options.signal_once_writing = SIGHUP;
+  const RunResult run = run_gerador(dir, options);
+  ASSERT_EQ(run.exit_status, 0);
+  const std::string file = read_file(dir.path("a.txt"));
+  EXPECT_EQ(std::count(file.begin(), file.end(), ' '), 1 + 8000L * 8000L);
 }
 
 }  // namespace

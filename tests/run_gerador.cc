@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,9 @@ constexpr char kSanitizerExitCode[] = "exitcode=99";
 constexpr long kMebibyte = 1024 * 1024;
 constexpr std::chrono::seconds kTimeLimit{60};
 constexpr std::chrono::milliseconds kPollInterval{5};
+// Short, so that a signal meant for a run that is writing reaches it while
+// it still writes.
+constexpr std::chrono::microseconds kWritingPollInterval{200};
 
 std::string sanitizer_options(const RunOptions& options) {
   // The program reports a refused allocation itself, so the sanitizer must
@@ -74,8 +78,10 @@ std::string sanitizer_options(const RunOptions& options) {
     const rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
                           static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
-    // A write past the limit then fails with EFBIG instead of killing.
-    signal(SIGXFSZ, SIG_IGN);
+  }
+  reset_signals_as_a_shell_does();
+  for (int signal_number : options.ignored_signals) {
+    signal(signal_number, SIG_IGN);
   }
   std::vector<std::string> environment = options.environment;
   environment.push_back(sanitizer_options(options));
@@ -111,6 +117,17 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(root_, ignored);
 }
 
+void reset_signals_as_a_shell_does() {
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (signal_number != SIGKILL && signal_number != SIGSTOP) {
+      signal(signal_number, SIG_DFL);
+    }
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 std::string gerador_path() { return GERADOR_PATH; }
 
 RunResult run_gerador(const TempDir& dir, const RunOptions& options) {
@@ -130,10 +147,21 @@ RunResult run_gerador(const TempDir& dir, const RunOptions& options) {
   // instead of waiting for the test runner's own limit.
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  const std::string instance_path = dir.path("a.txt");
+  int signal_to_send = options.signal_once_writing;
   pid_t ended = 0;
   while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
          std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(kPollInterval);
+    if (signal_to_send == 0) {
+      std::this_thread::sleep_for(kPollInterval);
+      continue;
+    }
+    struct stat instance;
+    if (stat(instance_path.c_str(), &instance) == 0 && instance.st_size > 0) {
+      kill(child, signal_to_send);
+      signal_to_send = 0;
+    }
+    std::this_thread::sleep_for(kWritingPollInterval);
   }
   if (ended == 0) {
     kill(child, SIGKILL);

@@ -33,6 +33,9 @@ struct RunOptions {
   long file_size_limit = 0;              // bytes, 0 for none
   long stack_limit = 0;                  // bytes, 0 for none; also the
                                          // stack of every new thread
+  std::vector<int> ignored_signals;      // ignored from the start, as
+                                         // nohup ignores SIGHUP
+  int signal_once_writing = 0;           // sent as soon as a.txt grows
 };
 
 struct RunResult {
@@ -41,11 +44,17 @@ struct RunResult {
   std::string output;    // all it wrote to standard output
 };
 
+// Puts the signal dispositions and mask of a child about to run the program
+// back to what a user's shell gives a command it starts: every signal at its
+// default and none blocked, whatever the test runner set.
+void reset_signals_as_a_shell_does();
+
 // The built program's path.
 std::string gerador_path();
 
 // Runs the program in dir.work() and waits for it to end, killing it after
-// a minute.
+// a minute. With signal_once_writing, the signal is sent the moment a.txt
+// is seen to hold something; a program that ends before that gets none.
 RunResult run_gerador(const TempDir& dir, const RunOptions& options);
 
 // The whole content of a file; empty when it cannot be read.

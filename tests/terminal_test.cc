@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@ using std::chrono::milliseconds;
 
 const milliseconds kPatience(10000);
 const milliseconds kStep(10);
+const std::chrono::microseconds kWritingStep(200);
 
 bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
@@ -48,6 +50,7 @@ class TerminalRun {
     if (child_ == 0) {
       close(master_);
       login_tty(slave_);
+      gerador_test::reset_signals_as_a_shell_does();
       // Sanitizer reports go to the test's log, not into the terminal.
       dup2(test_stderr, STDERR_FILENO);
       if (chdir(dir.work().c_str()) != 0) _exit(126);
@@ -100,6 +103,20 @@ class TerminalRun {
   }
 
   void kill_with(int signal_number) { kill(child_, signal_number); }
+
+  // Waits until the program has started to write a.txt at path; false when
+  // it ends first or does not start.
+  bool writing(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    struct stat instance;
+    while (stat(path.c_str(), &instance) != 0 || instance.st_size == 0) {
+      if (!still_running() || std::chrono::steady_clock::now() > deadline) {
+        return false;
+      }
+      std::this_thread::sleep_for(kWritingStep);
+    }
+    return true;
+  }
   int status() const { return status_; }
   bool settings_restored() {
     termios after;
@@ -201,6 +218,21 @@ TEST(TerminalTest, SignalDuringTheWaitRestoresTheTerminal) {
     EXPECT_EQ(WTERMSIG(run.status()), signal_number);
     EXPECT_TRUE(run.settings_restored());
   }
+}
+
+// Ctrl+C while a large instance is written: the run ends as Ctrl+C ends
+// it, with nothing of the instance left and the terminal as it was.
+TEST(TerminalTest, CtrlCWhileWritingLeavesTheFileEmpty) {
+  TempDir dir;
+  TerminalRun run(dir);
+  run.type("8000\n");
+  ASSERT_TRUE(run.writing(dir.path("a.txt")));
+  run.type("\x03");
+  ASSERT_TRUE(run.ended());
+  ASSERT_TRUE(WIFSIGNALED(run.status()));
+  EXPECT_EQ(WTERMSIG(run.status()), SIGINT);
+  EXPECT_EQ(gerador_test::read_file(dir.path("a.txt")), "");
+  EXPECT_TRUE(run.settings_restored());
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include <io.h>
+#include <windows.h>
+
+#include <atomic>
+#include <exception>
+
+#include "interruption.h"
+
+namespace gerador {
+
+namespace {
+
+// The handler runs on a thread of its own that Windows starts for it.
+std::atomic<HANDLE> instance_file{INVALID_HANDLE_VALUE};
+
+BOOL WINAPI undo_and_end(DWORD) {
+  const HANDLE file = instance_file.load();
+  if (file == INVALID_HANDLE_VALUE) {
+    return FALSE;  // the default handling ends the process
+  }
+  const LARGE_INTEGER start = {};
+  if (SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+    SetEndOfFile(file);
+  }
+  // Not ExitProcess: its clean-up would flush the stream's buffer into the
+  // file just emptied. The status is the one the default handling gives.
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
+}
+
+}  // namespace
+
+void handle_interruptions() { SetConsoleCtrlHandler(undo_and_end, TRUE); }
+
+void empty_on_interruption(FILE* fp) {
+  instance_file.store(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp))));
+}
+
+void keep_on_interruption() { instance_file.store(INVALID_HANDLE_VALUE); }
+
+bool start_helper_thread(std::thread* helper, std::function<void()> work) {
+  try {
+    *helper = std::thread(std::move(work));
+  } catch (const std::exception&) {
+    // No thread: the caller does the work itself.
+  }
+  return helper->joinable();
+}
+
+}  // namespace gerador
