@@ -10,13 +10,23 @@ namespace gerador {
 
 namespace {
 
-// The handler runs on a thread of its own that Windows starts for it.
+// The handler runs on a thread of its own that Windows starts for it, while
+// the thread that writes the file goes on.
 std::atomic<HANDLE> instance_file{INVALID_HANDLE_VALUE};
+HANDLE writing_thread = nullptr;
 
 BOOL WINAPI undo_and_end(DWORD) {
   const HANDLE file = instance_file.load();
   if (file == INVALID_HANDLE_VALUE) {
     return FALSE;  // the default handling ends the process
+  }
+  // The writer stops first, so that no write can follow the emptying.
+  // SuspendThread only asks; GetThreadContext returns once it has stopped,
+  // after a write in progress has ended.
+  if (SuspendThread(writing_thread) != static_cast<DWORD>(-1)) {
+    CONTEXT context = {};
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(writing_thread, &context);
   }
   const LARGE_INTEGER start = {};
   if (SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
@@ -33,6 +43,11 @@ BOOL WINAPI undo_and_end(DWORD) {
 void handle_interruptions() { SetConsoleCtrlHandler(undo_and_end, TRUE); }
 
 void empty_on_interruption(FILE* fp) {
+  if (writing_thread == nullptr) {
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(),
+                    GetCurrentProcess(), &writing_thread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+  }
   instance_file.store(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp))));
 }
 

@@ -26,6 +26,7 @@ PROMPT = b"Digite o numero de cidades: "
 RUN_TIMEOUT = 120
 CONSOLE_TIMEOUT = 60
 POLL_INTERVAL = 0.1
+WRITING_POLL_INTERVAL = 0.002
 # How long the wait must hold after the rest of the count's line.
 STILL_WAITING_FOR = 1.5
 
@@ -200,6 +201,25 @@ class ConsoleTest(unittest.TestCase):
                     for j in range(i + 1, 5):
                         self.assertEqual(matrix[i * 5 + j], matrix[j * 5 + i])
                         self.assertTrue(45 <= matrix[i * 5 + j] <= 144)
+
+    def test_ctrl_c_while_writing_leaves_the_file_empty(self):
+        session, work = "ctrl-c", fresh_directory()
+        status_path = self.start(session, work)
+        wait_for(lambda: PROMPT.rstrip() in self.screen(session), "the prompt")
+        # 220 MB to write: Ctrl+C comes long before the end.
+        self.send(session, "8000", "Enter")
+        instance = os.path.join(work, "a.txt")
+        deadline = time.monotonic() + CONSOLE_TIMEOUT
+        while not (os.path.exists(instance) and os.path.getsize(instance) > 0):
+            self.assertFalse(os.path.exists(status_path), "ended before writing")
+            self.assertLess(time.monotonic(), deadline, "nothing written")
+            time.sleep(WRITING_POLL_INTERVAL)
+        self.send(session, "C-c")
+        wait_for(lambda: os.path.exists(status_path), "the end")
+        # Windows ends a process on Ctrl+C with STATUS_CONTROL_C_EXIT,
+        # 0xC000013A, of which a Unix shell sees the low byte.
+        self.assertEqual(read(status_path).strip(), b"58")
+        self.assertEqual(os.path.getsize(instance), 0)
 
 
 if __name__ == "__main__":
