@@ -7,13 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . tests/ensure_packages.sh
-ensure_packages cmake g++ libgtest-dev faketime
+ensure_packages cmake g++ libgtest-dev faketime python3
 
 build=build
-options=(-DGERADOR_WERROR=ON -DGERADOR_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release)
+options=(-DGERADOR_TESTS=ON -DGERADOR_WERROR=ON -DGERADOR_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = --sanitize ]; then
   build=build-sanitize
-  options=(-DGERADOR_WERROR=ON -DGERADOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  options=(-DGERADOR_TESTS=ON -DGERADOR_WERROR=ON -DGERADOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 
 cmake -S . -B "$build" "${options[@]}"
