@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <memory>
 
 #include "count.h"
 #include "getch.h"
@@ -35,7 +34,7 @@ int main() {
 
   // The count reaches the file together with the matrix, so a count whose
   // matrix cannot be held leaves the file empty.
-  std::unique_ptr<int32_t[]> matriz = gerador::allocate_matriz(n);
+  gerador::Matriz matriz = gerador::allocate_matriz(n);
   if (!matriz) {
     std::fclose(fp);
     std::puts("Memoria insuficiente");

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <cstddef>
 #include <limits>
-#include <new>
 #include <thread>
 
 #include "interruption.h"
+#include "pages.h"
 #include "random.h"
 
 namespace gerador {
@@ -67,17 +67,21 @@ void fill_bands(int32_t* matriz, size_t n, std::atomic<size_t>* next_band) {
 
 }  // namespace
 
-std::unique_ptr<int32_t[]> allocate_matriz(int32_t n) {
+void MatrizDeleter::operator()(int32_t* matriz) const {
+  free_pages(matriz, bytes);
+}
+
+Matriz allocate_matriz(int32_t n) {
   const uint64_t cells = static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
-  // No object may be larger than the difference of two pointers can tell;
-  // past that, new[] would throw even in its nothrow form.
+  // No object may be larger than the difference of two pointers can tell.
   constexpr uint64_t kMostCells = static_cast<uint64_t>(
       std::numeric_limits<ptrdiff_t>::max() / sizeof(int32_t));
   if (cells > kMostCells) {
-    return nullptr;
+    return Matriz(nullptr, MatrizDeleter{0});
   }
-  return std::unique_ptr<int32_t[]>(new (std::nothrow)
-                                        int32_t[static_cast<size_t>(cells)]);
+  const size_t bytes = static_cast<size_t>(cells) * sizeof(int32_t);
+  return Matriz(static_cast<int32_t*>(allocate_pages(bytes)),
+                MatrizDeleter{bytes});
 }
 
 void fill_matriz(int32_t* matriz, int32_t n) {

@@ -4,14 +4,22 @@
 #ifndef GERADOR_MATRIZ_H_
 #define GERADOR_MATRIZ_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 namespace gerador {
 
+// Gives the matrix's memory back.
+struct MatrizDeleter {
+  size_t bytes;
+  void operator()(int32_t* matriz) const;
+};
+using Matriz = std::unique_ptr<int32_t[], MatrizDeleter>;
+
 // Allocates an uninitialized n*n block for n >= 0. Returns null when the block
-// cannot be held, whether its size overflows or the heap refuses it.
-std::unique_ptr<int32_t[]> allocate_matriz(int32_t n);
+// cannot be held, whether its size overflows or the system refuses it.
+Matriz allocate_matriz(int32_t n);
 
 // Fills the upper triangle with one draw per pair (i < j), taken in row-by-row
 // order, giving 45 + draw % 100, mirrors it into the lower triangle and zeroes

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<int32_t> filled(int32_t n, uint32_t seed) {
   gerador::srand(seed);
-  std::unique_ptr<int32_t[]> matriz = gerador::allocate_matriz(n);
+  gerador::Matriz matriz = gerador::allocate_matriz(n);
   EXPECT_NE(matriz, nullptr);
   gerador::fill_matriz(matriz.get(), n);
   return std::vector<int32_t>(matriz.get(), matriz.get() + n * n);
@@ -71,10 +71,10 @@ TEST(MatrizTest, EveryMatrixIsSymmetricWithZeroDiagonalAndDistancesInRange) {
 
 TEST(MatrizTest, NoCitiesNeedNoDraws) {
   gerador::srand(0);
-  std::unique_ptr<int32_t[]> none = gerador::allocate_matriz(0);
+  gerador::Matriz none = gerador::allocate_matriz(0);
   ASSERT_NE(none, nullptr);
   gerador::fill_matriz(none.get(), 0);
-  std::unique_ptr<int32_t[]> one = gerador::allocate_matriz(1);
+  gerador::Matriz one = gerador::allocate_matriz(1);
   gerador::fill_matriz(one.get(), 1);
   EXPECT_EQ(one[0], 0);
   EXPECT_EQ(gerador::_lrand(), 0) << "the first draw after seed 0 was taken";
