@@ -2,13 +2,13 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
 
 #include "interruption.h"
+#include "token_text.h"
 
 namespace gerador {
 
@@ -16,105 +16,12 @@ namespace {
 
 constexpr char kInstanceFileName[] = "a.txt";
 
-// "-2147483648 " is the longest token.
-constexpr size_t kLongestToken = 12;
-constexpr uint32_t kDecimalBase = 10;
-
-// A filled matrix holds only 0 and 45 to 144, so the text of every pair of
-// such entries, "0 0 " to "144 144 ", is made at compile time and copied in
-// one 8-byte move: half the steps of a token at a time.
-constexpr uint32_t kTabledValues = 145;
-constexpr size_t kPairRoom = 8;
-
-struct PairText {
-  char text[kPairRoom];
-  uint32_t length;
-};
-
-struct PairTable {
-  PairText pairs[kTabledValues * kTabledValues];
-};
-
-// Appends the token of a value below 1000 at text[length]; returns the new
-// length.
-constexpr uint32_t append_small_token(char* text, uint32_t length,
-                                      uint32_t value) {
-  if (value >= 100) {
-    text[length++] = static_cast<char>('0' + value / 100);
-  }
-  if (value >= 10) {
-    text[length++] = static_cast<char>('0' + value / 10 % 10);
-  }
-  text[length++] = static_cast<char>('0' + value % 10);
-  text[length++] = ' ';
-  return length;
-}
-
-constexpr PairTable make_pair_table() {
-  PairTable table{};
-  for (uint32_t first = 0; first < kTabledValues; ++first) {
-    for (uint32_t second = 0; second < kTabledValues; ++second) {
-      PairText& pair = table.pairs[first * kTabledValues + second];
-      pair.length = append_small_token(pair.text, 0, first);
-      pair.length = append_small_token(pair.text, pair.length, second);
-    }
-  }
-  return table;
-}
-
-constexpr PairTable kPairTable = make_pair_table();
-
 // Small instances are formatted into one block on the stack and written by
 // the calling thread; from kOverlappedCells entries on, a second thread
 // formats one block while the first writes the other.
 constexpr size_t kSmallBlockSize = size_t{64} * 1024;
 constexpr size_t kOverlappedBlockSize = size_t{1024} * 1024;
 constexpr uint64_t kOverlappedCells = uint64_t{1} << 20;
-
-// Appends value and one space at out; returns the end of what it wrote.
-char* append_any_token(char* out, int32_t value) {
-  uint32_t magnitude = static_cast<uint32_t>(value);
-  if (value < 0) {
-    *out++ = '-';
-    magnitude = 0U - magnitude;
-  }
-  char digits[10];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % kDecimalBase);
-    magnitude /= kDecimalBase;
-  } while (magnitude != 0);
-  while (count != 0) {
-    *out++ = digits[--count];
-  }
-  *out++ = ' ';
-  return out;
-}
-
-// Formats entries from *next on, up to end, at out until the block that ends
-// at block_end has no room for another two tokens. Moves *next past the
-// entries formatted and returns the end of the text.
-char* format_entries(char* out, const char* block_end, const int32_t** next,
-                     const int32_t* end) {
-  const int32_t* entry = *next;
-  while (block_end - out >= static_cast<ptrdiff_t>(2 * kLongestToken)) {
-    if (end - entry >= 2 && static_cast<uint32_t>(entry[0]) < kTabledValues &&
-        static_cast<uint32_t>(entry[1]) < kTabledValues) {
-      const PairText& pair =
-          kPairTable.pairs[static_cast<uint32_t>(entry[0]) * kTabledValues +
-                           static_cast<uint32_t>(entry[1])];
-      std::memcpy(out, pair.text, kPairRoom);
-      out += pair.length;
-      entry += 2;
-    } else if (entry != end) {
-      out = append_any_token(out, *entry++);
-    } else {
-      break;
-    }
-  }
-  *next = entry;
-  return out;
-}
 
 // Hands length bytes at text to the stream; false when that fails.
 bool write_text(FILE* fp, const char* text, size_t length) {

@@ -22,6 +22,19 @@ constexpr int32_t kDistanceValues = 100;
 // scattered entry per draw.
 constexpr size_t kBandRows = 64;
 
+// How far ahead the mirror asks for the lower rows it will write.
+constexpr size_t kPrefetchRows = 4;
+constexpr size_t kCacheLineEntries = 64 / sizeof(int32_t);
+
+// A hint where the compiler offers one; without it, a plain load later.
+inline void prefetch_for_write(const int32_t* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address, 1);
+#else
+  static_cast<void>(address);
+#endif
+}
+
 // From this size on a second thread shares the bands: below it the thread
 // costs more than it saves.
 constexpr uint64_t kParallelCells = uint64_t{1} << 20;
@@ -38,11 +51,20 @@ void fill_band(int32_t* matriz, size_t n, size_t band, RandomStream stream) {
   for (size_t i = band; i < band_end; ++i) {
     int32_t* row = matriz + i * n;
     row[i] = 0;
+    next_draws(&stream, row + i + 1, n - 1 - i);
     for (size_t j = i + 1; j < n; ++j) {
-      row[j] = kShortestDistance + next_draw(&stream) % kDistanceValues;
+      row[j] = kShortestDistance + row[j] % kDistanceValues;
     }
   }
   for (size_t j = band + 1; j < n; ++j) {
+    // The lower rows are far apart in memory and not in cache: asking for
+    // them a few rows ahead lets their loads overlap this copying.
+    if (j + kPrefetchRows < n) {
+      const int32_t* ahead = matriz + (j + kPrefetchRows) * n + band;
+      for (size_t line = 0; line < kBandRows; line += kCacheLineEntries) {
+        prefetch_for_write(ahead + line);
+      }
+    }
     int32_t* lower_row = matriz + j * n;
     const size_t columns_end = j < band_end ? j : band_end;
     for (size_t i = band; i < columns_end; ++i) {

@@ -4,6 +4,7 @@
 #ifndef GERADOR_RANDOM_H_
 #define GERADOR_RANDOM_H_
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gerador {
@@ -14,6 +15,12 @@ constexpr uint64_t kMultiplier = 0x000015A400004E35ULL;
 constexpr uint64_t kIncrement = 1;
 constexpr int kHighHalfShift = 32;
 constexpr uint32_t kDrawMask = 0x7FFFFFFFU;
+
+// The draw that a state gives: its high half with the top bit cleared.
+inline int32_t draw_of(uint64_t state) {
+  return static_cast<int32_t>(static_cast<uint32_t>(state >> kHighHalfShift) &
+                              kDrawMask);
+}
 
 // A stretch of the process's sequence drawn on its own, so that two threads
 // can each draw their part of it, in the same order as _lrand would.
@@ -37,13 +44,17 @@ RandomStream stream_ahead(uint64_t ahead);
 // _lrand would, in time that grows with the bits of `draws`, not its size.
 void skip_draws(uint64_t draws);
 
+// Writes the stream's next `count` draws to out, in order, and moves the
+// stream past them: the same draws as `count` calls of next_draw, computed
+// several at a time from interleaved lanes that do not wait on each other.
+void next_draws(RandomStream* stream, int32_t* out, size_t count);
+
 // Advances the stream one step and returns its draw, exactly as _lrand does
-// with the process's state. Inline, because the fill calls it per entry.
+// with the process's state. Inline, because it is called per draw.
 inline int32_t next_draw(RandomStream* stream) {
   // Arithmetic is modulo 2^64 by the wrap-around of uint64_t.
   stream->state = stream->state * kMultiplier + kIncrement;
-  return static_cast<int32_t>(
-      static_cast<uint32_t>(stream->state >> kHighHalfShift) & kDrawMask);
+  return draw_of(stream->state);
 }
 
 }  // namespace gerador
