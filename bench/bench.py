@@ -14,7 +14,14 @@ its peak resident memory beside the budget of the matrix plus 16 MiB.
 Count 1 is measured against a program that does nothing but start
 (bench/empty_program.cc) instead.
 
+Each run normally starts right after the one before ("back to back"). With
+--pause S every count is measured a second time, sleeping S seconds before
+each run of every command ("after S s"): on a virtual machine, memory left
+free for a few seconds goes back to the host and is slow to touch again,
+which every program that holds the matrix pays and dd does not.
+
     python3 bench/bench.py [--runs 5] [--counts 1 1000 5000 10000 20000]
+                           [--pause 4]
 """
 
 import argparse
@@ -71,8 +78,8 @@ def timed(command, cwd, stdin_path=None):
         return seconds, int(f.read().split()[-1])
 
 
-def measure(n, runs, work):
-    """One row of the table for count n."""
+def measure(n, runs, work, pause):
+    """One row of the table for count n, sleeping pause s before each run."""
     reply = os.path.join(work, "reply")
     with open(reply, "w") as f:
         f.write(f"{n}\n")
@@ -92,15 +99,18 @@ def measure(n, runs, work):
         timed(floor, run_dir)  # warm-up
     generator_times, floor_times, peak = [], [[] for _ in floors], 0
     for _ in range(runs):
+        time.sleep(pause)
         seconds, resident = timed([GERADOR], run_dir, reply)
         generator_times.append(seconds)
         peak = max(peak, resident)
         for floor, times in zip(floors, floor_times):
+            time.sleep(pause)
             times.append(timed(floor, run_dir)[0])
     shutil.rmtree(run_dir)
     generator = statistics.median(generator_times)
     floor_medians = [statistics.median(times) for times in floor_times]
-    row = [str(n), f"{size / MIB:.1f}", f"{generator:.4f}", floor_name]
+    when = f"after {pause:g} s" if pause else "back to back"
+    row = [str(n), when, f"{size / MIB:.1f}", f"{generator:.4f}", floor_name]
     for median in floor_medians:
         row += [f"{median:.4f}", f"{generator / median:.2f}x"]
     if len(floor_medians) == 1:
@@ -114,6 +124,9 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--counts", type=int, nargs="+",
                         default=[1, 1000, 5000, 10000, 20000])
+    parser.add_argument("--pause", type=float, default=0,
+                        help="also measure with this many seconds of pause "
+                        "before each run")
     parser.add_argument("--no-build", action="store_true",
                         help="use the programs in build/ as they are")
     args = parser.parse_args()
@@ -122,13 +135,15 @@ def main():
                  "(Debian package time)")
     if not args.no_build:
         build()
-    print("| n | file MiB | generator s | floor | floor s | ratio "
+    print("| n | runs | file MiB | generator s | floor | floor s | ratio "
           "| matrix floor s | ratio to it | peak RSS MiB | budget MiB |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    pauses = [0, args.pause] if args.pause else [0]
     work = tempfile.mkdtemp(prefix="bench-", dir=BUILD)
     try:
         for n in args.counts:
-            print(measure(n, args.runs, work), flush=True)
+            for pause in pauses:
+                print(measure(n, args.runs, work, pause), flush=True)
     finally:
         shutil.rmtree(work)
 

@@ -1,7 +1,8 @@
 // A second floor for the benchmark: what dd does (write <mib> MiB of zeros to
 // c.txt, 1 MiB at a time) plus the least that holding the matrix costs, the
-// first touch of a fresh block of n*n*4 bytes, shared by two threads as the
-// fill shares it. No program that holds the matrix can be faster.
+// first touch of a block of n*n*4 bytes taken as gerador takes it, shared by
+// two threads as the fill shares it. No program that holds the matrix can be
+// faster.
 //
 //   matrix_floor <n> <mib>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <thread>
 #include <vector>
+
+#include "pages.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -19,7 +22,7 @@ int main(int argc, char** argv) {
   const size_t mib = std::strtoull(argv[2], nullptr, 10);
   FILE* fp = std::fopen("c.txt", "w");
   const size_t bytes = n * n * 4;
-  char* block = static_cast<char*>(std::malloc(bytes));
+  char* block = static_cast<char*>(gerador::allocate_pages(bytes));
   if (fp == nullptr || block == nullptr) {
     std::perror("matrix_floor");
     return 1;
@@ -34,6 +37,6 @@ int main(int argc, char** argv) {
     written = std::fwrite(zeros.data(), 1, zeros.size(), fp) == zeros.size();
   }
   written = std::fclose(fp) == 0 && written;
-  std::free(block);
+  gerador::free_pages(block, bytes);
   return written ? 0 : 1;
 }
