@@ -9,13 +9,15 @@ namespace gerador {
 
 namespace {
 
-// On Linux a block of this size or more is mapped on 2 MiB boundaries and
+// On Linux a block of kLargeBlock or more is mapped on 2 MiB boundaries and
 // offered to the kernel's transparent huge pages: one fault then maps 2 MiB
 // instead of 4 KiB, and a matrix of 400 MB costs 200 faults instead of
-// 100 000. Below it the heap is as fast.
+// 100 000. On virtual machines, where a fault of a fresh page is slow, that
+// already pays for a matrix of 1 MB; below about 256 KiB the heap is as
+// fast, and the huge page would only take memory.
 #if defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
 constexpr size_t kHugePage = size_t{2} << 20;
-constexpr size_t kLargeBlock = size_t{4} << 20;
+constexpr size_t kLargeBlock = size_t{512} << 10;
 constexpr bool kHugePages = true;
 #else
 // Elsewhere, and under AddressSanitizer, which watches the bounds of heap
