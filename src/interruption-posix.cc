@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <exception>
-#include <iterator>
 
 #include "interruption.h"
 
