@@ -234,8 +234,11 @@ TEST(GeradorTest, InterruptionWhileWritingLeavesTheFileEmpty) {
   const struct {
     int signal_number;
     bool one_thread;
-  } cases[] = {
-      {SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+  } cases[] = {{SIGTERM, false},
+               {SIGINT, false},
+               {SIGHUP, false},
+               {SIGQUIT, false},
+               {SIGTERM, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.signal_number)) +
                  (c.one_thread ? ", one thread" : ", two threads"));

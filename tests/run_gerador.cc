@@ -79,6 +79,13 @@ std::string sanitizer_options(const RunOptions& options) {
                           static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+  // No core file, as Debian's shells start a command, for a program that
+  // dies of SIGQUIT.
+  rlimit core;
+  if (getrlimit(RLIMIT_CORE, &core) == 0) {
+    core.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &core);
+  }
   reset_signals_as_a_shell_does();
   for (int signal_number : options.ignored_signals) {
     signal(signal_number, SIG_IGN);
