@@ -141,8 +141,10 @@ def main():
     pauses = [0, args.pause] if args.pause else [0]
     work = tempfile.mkdtemp(prefix="bench-", dir=BUILD)
     try:
-        for n in args.counts:
-            for pause in pauses:
+        # All the counts back to back first: a row measured right after
+        # the pauses of another would start on memory the host took back.
+        for pause in pauses:
+            for n in args.counts:
                 print(measure(n, args.runs, work, pause), flush=True)
     finally:
         shutil.rmtree(work)
