@@ -24,7 +24,8 @@ constexpr size_t kBandRows = 64;
 
 // How far ahead the mirror asks for the lower rows it will write.
 constexpr size_t kPrefetchRows = 4;
-constexpr size_t kCacheLineEntries = 64 / sizeof(int32_t);
+constexpr size_t kCacheLineBytes = 64;
+constexpr size_t kCacheLineEntries = kCacheLineBytes / sizeof(int32_t);
 
 // A hint where the compiler offers one; without it, a plain load later.
 inline void prefetch_for_write(const int32_t* address) {
