@@ -18,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -97,12 +98,22 @@ def read(path):
         return f.read()
 
 
-def wait_for(condition, what):
+def wait_for(condition, what, shown=lambda: b""):
+    """Polls condition; on giving up, the failure shows what shown returns."""
     deadline = time.monotonic() + CONSOLE_TIMEOUT
     while not condition():
         if time.monotonic() > deadline:
-            raise AssertionError(f"gave up waiting for {what}")
+            raise AssertionError(f"gave up waiting for {what}: {shown()!r}")
         time.sleep(POLL_INTERVAL)
+
+
+def in_line_mode(terminal):
+    """Whether the terminal still edits lines itself (canonical mode)."""
+    fd = os.open(terminal, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        return bool(termios.tcgetattr(fd)[3] & termios.ICANON)
+    finally:
+        os.close(fd)
 
 
 class RedirectedInputTest(unittest.TestCase):
@@ -172,6 +183,21 @@ class ConsoleTest(unittest.TestCase):
         return subprocess.run(self.tmux + ["capture-pane", "-p", "-t", session],
                               capture_output=True).stdout
 
+    def wait_for_prompt(self, session):
+        """Waits until gerador.exe asks for the count and can be answered.
+
+        Wine shows the prompt a moment before its console takes the pane's
+        terminal out of line mode. Keys typed in that moment go through the
+        terminal's line editing, which turns Enter into a line feed, and the
+        console takes a line feed for Ctrl+J, not for the end of the line.
+        """
+        terminal = subprocess.run(
+            self.tmux + ["display-message", "-p", "-t", session, "#{pane_tty}"],
+            capture_output=True, check=True, text=True).stdout.strip()
+        wait_for(lambda: PROMPT.rstrip() in self.screen(session) and
+                 not in_line_mode(terminal), "the prompt",
+                 lambda: self.screen(session))
+
     def send(self, session, *keys):
         subprocess.run(self.tmux + ["send-keys", "-t", session] + list(keys),
                        check=True)
@@ -181,12 +207,12 @@ class ConsoleTest(unittest.TestCase):
             with self.subTest(key=key):
                 session, work = "key-" + key, fresh_directory()
                 status_path = self.start(session, work)
-                wait_for(lambda: PROMPT.rstrip() in self.screen(session),
-                         "the prompt")
+                self.wait_for_prompt(session)
                 self.send(session, "5abc", "Enter")
                 instance = os.path.join(work, "a.txt")
                 wait_for(lambda: os.path.exists(instance) and
-                         len(read(instance).split()) == 26, "the instance")
+                         len(read(instance).split()) == 26, "the instance",
+                         lambda: self.screen(session))
                 time.sleep(STILL_WAITING_FOR)
                 self.assertFalse(os.path.exists(status_path),
                                  "the rest of the line ended the wait")
@@ -205,14 +231,15 @@ class ConsoleTest(unittest.TestCase):
     def test_ctrl_c_while_writing_leaves_the_file_empty(self):
         session, work = "ctrl-c", fresh_directory()
         status_path = self.start(session, work)
-        wait_for(lambda: PROMPT.rstrip() in self.screen(session), "the prompt")
+        self.wait_for_prompt(session)
         # 220 MB to write: Ctrl+C comes long before the end.
         self.send(session, "8000", "Enter")
         instance = os.path.join(work, "a.txt")
         deadline = time.monotonic() + CONSOLE_TIMEOUT
         while not (os.path.exists(instance) and os.path.getsize(instance) > 0):
             self.assertFalse(os.path.exists(status_path), "ended before writing")
-            self.assertLess(time.monotonic(), deadline, "nothing written")
+            self.assertLess(time.monotonic(), deadline,
+                            f"nothing written: {self.screen(session)!r}")
             time.sleep(WRITING_POLL_INTERVAL)
         self.send(session, "C-c")
         wait_for(lambda: os.path.exists(status_path), "the end")
