@@ -1,12 +1,11 @@
 #include "token_text.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace gerador {
 
 namespace {
-
-constexpr uint32_t kDecimalBase = 10;
 
 // A filled matrix holds only 0 and 45 to 144, so the text of every pair of
 // such entries, "0 0 " to "144 144 ", is made at compile time and copied in
@@ -64,20 +63,8 @@ const PairText& pair_text(int32_t first, int32_t second) {
 }  // namespace
 
 char* append_any_token(char* out, int32_t value) {
-  uint32_t magnitude = static_cast<uint32_t>(value);
-  if (value < 0) {
-    *out++ = '-';
-    magnitude = 0U - magnitude;
-  }
-  char digits[10];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % kDecimalBase);
-    magnitude /= kDecimalBase;
-  } while (magnitude != 0);
-  while (count != 0) {
-    *out++ = digits[--count];
-  }
+  // kLongestToken holds every value's digits and sign, and the space.
+  out = std::to_chars(out, out + kLongestToken - 1, value).ptr;
   *out++ = ' ';
   return out;
 }
