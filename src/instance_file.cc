@@ -14,8 +14,6 @@ namespace gerador {
 
 namespace {
 
-constexpr char kInstanceFileName[] = "a.txt";
-
 // Small instances are formatted into one block on the stack and written by
 // the calling thread; from kOverlappedCells entries on, a second thread
 // formats one block while the first writes the other.
@@ -47,6 +45,7 @@ bool write_in_turn(FILE* fp, int32_t n, const int32_t* next,
 
 // Two blocks pass between the formatting thread and the writing one: block
 // k is k % 2. The formatter may fill block k once block k - 2 is written.
+// `written` counts the blocks written whole; a failed write stops both.
 struct BlockPipe {
   std::unique_ptr<char[]> blocks[2];
   size_t lengths[2] = {0, 0};
@@ -100,8 +99,11 @@ bool write_formatted_blocks(FILE* fp, BlockPipe* pipe) {
         write_text(fp, pipe->blocks[k % 2].get(), pipe->lengths[k % 2]);
     {
       std::lock_guard<std::mutex> hold(pipe->lock);
-      pipe->written = k + 1;
-      pipe->write_failed = !block_written;
+      if (block_written) {
+        pipe->written = k + 1;
+      } else {
+        pipe->write_failed = true;
+      }
     }
     pipe->changed.notify_one();
     if (!block_written) {
@@ -121,9 +123,9 @@ bool write_overlapped(FILE* fp, int32_t n, const int32_t* next,
       return write_in_turn(fp, n, next, end);
     }
   }
-  std::thread formatter;
-  if (!start_helper_thread(&formatter,
-                           [&] { format_blocks(&pipe, n, next, end); })) {
+  std::thread formatter =
+      start_helper_thread([&] { format_blocks(&pipe, n, next, end); });
+  if (!formatter.joinable()) {
     return write_in_turn(fp, n, next, end);
   }
   const bool written = write_formatted_blocks(fp, &pipe);
@@ -133,8 +135,6 @@ bool write_overlapped(FILE* fp, int32_t n, const int32_t* next,
 
 }  // namespace
 
-FILE* open_instance_file() { return std::fopen(kInstanceFileName, "w"); }
-
 bool write_instance(FILE* fp, int32_t n, const int32_t* matriz) {
   const uint64_t cells = static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
   const int32_t* end = matriz + cells;
@@ -142,15 +142,6 @@ bool write_instance(FILE* fp, int32_t n, const int32_t* matriz) {
     return write_in_turn(fp, n, matriz, end);
   }
   return write_overlapped(fp, n, matriz, end);
-}
-
-bool close_instance_file(FILE* fp) { return std::fclose(fp) == 0; }
-
-void empty_instance_file() {
-  FILE* fp = std::fopen(kInstanceFileName, "w");
-  if (fp != nullptr) {
-    std::fclose(fp);
-  }
 }
 
 }  // namespace gerador

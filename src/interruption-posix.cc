@@ -12,18 +12,55 @@ namespace gerador {
 
 namespace {
 
-constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal but these would end the process, and is taken over.
+constexpr int kNotTakenOver[] = {
+    SIGCHLD, SIGCONT, SIGURG, SIGWINCH,   // ignored by default
+    SIGTSTP, SIGTTIN, SIGTTOU, SIGSTOP,   // stop the process, which goes on
+    SIGKILL,                              // cannot be caught
+    SIGXFSZ,                              // ignored: the write fails instead
+};
+
+// Raised by a thread's own fault: left unblocked on helper threads, since a
+// fault that is blocked kills the process without running the handler.
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+                           SIGABRT, SIGTRAP, SIGSYS};
+
 constexpr int kNoFile = -1;
 
 // Read by the handler, so lock-free atomics: they are safe to read there.
 std::atomic<int> instance_file{kNoFile};
 std::atomic<const struct termios*> terminal_settings{nullptr};
+static_assert(std::atomic<int>::is_always_lock_free,
+              "the signal handler reads the file's descriptor");
+static_assert(std::atomic<const struct termios*>::is_always_lock_free,
+              "the signal handler reads the terminal's settings");
 
-sigset_t interruption_set() {
+// Set before any handler is installed, and never again.
+pthread_t writing_thread;
+
+template <size_t kCount>
+bool listed(const int (&list)[kCount], int signal_number) {
+  for (int listed_number : list) {
+    if (listed_number == signal_number) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool taken_over(int signal_number) {
+  return !listed(kNotTakenOver, signal_number);
+}
+
+// The signals taken over, less the faults when with_faults is false.
+sigset_t taken_over_set(bool with_faults) {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : kInterruptions) {
-    sigaddset(&set, signal_number);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (taken_over(signal_number) &&
+        (with_faults || !listed(kFaults, signal_number))) {
+      sigaddset(&set, signal_number);
+    }
   }
   return set;
 }
@@ -31,6 +68,14 @@ sigset_t interruption_set() {
 // Only calls that are safe in a signal handler. Both undos are best effort:
 // nothing could report their failure now.
 void undo_and_end(int signal_number) {
+  if (pthread_equal(pthread_self(), writing_thread) == 0) {
+    // A helper's fault. The writing thread undoes and ends the process, so
+    // that it cannot write after the file is emptied; this one waits.
+    pthread_kill(writing_thread, signal_number);
+    for (;;) {
+      pause();
+    }
+  }
   const struct termios* settings = terminal_settings.load();
   if (settings != nullptr) {
     tcsetattr(STDIN_FILENO, TCSANOW, settings);
@@ -48,14 +93,17 @@ void undo_and_end(int signal_number) {
 }  // namespace
 
 void handle_interruptions() {
+  writing_thread = pthread_self();
   signal(SIGXFSZ, SIG_IGN);
   struct sigaction undo = {};
   undo.sa_handler = undo_and_end;
   // While one interruption is undone, the others wait for it.
-  undo.sa_mask = interruption_set();
-  for (int signal_number : kInterruptions) {
+  undo.sa_mask = taken_over_set(true);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    // The C library's own signals refuse a handler; they need none.
     struct sigaction previous;
-    if (sigaction(signal_number, nullptr, &previous) == 0 &&
+    if (taken_over(signal_number) &&
+        sigaction(signal_number, nullptr, &previous) == 0 &&
         previous.sa_handler != SIG_IGN) {
       sigaction(signal_number, &undo, nullptr);
     }
@@ -70,18 +118,19 @@ void restore_terminal_on_interruption(const struct termios* settings) {
   terminal_settings.store(settings);
 }
 
-bool start_helper_thread(std::thread* helper, std::function<void()> work) {
+std::thread start_helper_thread(std::function<void()> work) {
   // A new thread starts with its creator's signal mask.
-  const sigset_t held = interruption_set();
+  const sigset_t held = taken_over_set(false);
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &held, &previous);
+  std::thread helper;
   try {
-    *helper = std::thread(std::move(work));
+    helper = std::thread(std::move(work));
   } catch (const std::exception&) {
     // No thread: the caller does the work itself.
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return helper->joinable();
+  return helper;
 }
 
 }  // namespace gerador

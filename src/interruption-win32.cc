@@ -13,6 +13,8 @@ namespace {
 // The handler runs on a thread of its own that Windows starts for it, while
 // the thread that writes the file goes on.
 std::atomic<HANDLE> instance_file{INVALID_HANDLE_VALUE};
+static_assert(std::atomic<HANDLE>::is_always_lock_free,
+              "the control handler reads the file's handle");
 HANDLE writing_thread = nullptr;
 
 BOOL WINAPI undo_and_end(DWORD) {
@@ -53,13 +55,14 @@ void empty_on_interruption(FILE* fp) {
 
 void keep_on_interruption() { instance_file.store(INVALID_HANDLE_VALUE); }
 
-bool start_helper_thread(std::thread* helper, std::function<void()> work) {
+std::thread start_helper_thread(std::function<void()> work) {
+  std::thread helper;
   try {
-    *helper = std::thread(std::move(work));
+    helper = std::thread(std::move(work));
   } catch (const std::exception&) {
     // No thread: the caller does the work itself.
   }
-  return helper->joinable();
+  return helper;
 }
 
 }  // namespace gerador

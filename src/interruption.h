@@ -1,6 +1,7 @@
-// What an interruption of the run (Ctrl+C, SIGTERM, a closed terminal) must
-// undo before the process ends of it. The process still ends as it would
-// have, with the status a shell expects; only the undo comes first.
+// What an interruption of the run (Ctrl+C, kill, a closed terminal, a
+// crash) must undo before the process ends of it. The process still ends
+// as it would have, with the status a shell expects; only the undo comes
+// first.
 #ifndef GERADOR_INTERRUPTION_H_
 #define GERADOR_INTERRUPTION_H_
 
@@ -8,16 +9,16 @@
 #include <functional>
 #include <thread>
 
-#ifndef _WIN32
-#include <termios.h>
-#endif
+struct termios;
 
 namespace gerador {
 
-// Takes over the interruptions that were not ignored when the process
-// started (one started with nohup keeps ignoring SIGHUP). On POSIX it also
-// ignores SIGXFSZ, so that a write past the file-size limit fails like any
-// other write instead of killing the process. Call once, first thing.
+// Takes over every signal that would end the process, faults included,
+// except those ignored when the process started (one started with nohup
+// keeps ignoring SIGHUP); on Windows, the console's Ctrl+C, Ctrl+Break and
+// close events. On POSIX it also ignores SIGXFSZ, so that a write past the
+// file-size limit fails like any other instead of killing the process.
+// Call once, first thing, on the thread that will write the file.
 void handle_interruptions();
 
 // From now on an interruption empties the file open as fp, so that a run
@@ -33,10 +34,10 @@ void keep_on_interruption();
 void restore_terminal_on_interruption(const struct termios* settings);
 #endif
 
-// Starts work on a new thread on which no interruption is ever handled, so
-// that the undo runs on the thread that writes the file and no write of
-// this run can follow it. Returns false when no thread can be started.
-bool start_helper_thread(std::thread* helper, std::function<void()> work);
+// Starts work on a new thread that leaves every interruption to the thread
+// that writes the file, so that no write of this run can follow the undo.
+// Returns a thread that is not joinable when none can be started.
+std::thread start_helper_thread(std::function<void()> work);
 
 }  // namespace gerador
 

@@ -44,11 +44,10 @@ int main() {
 
   // Until the file is closed and whole, a run cut short empties it.
   gerador::empty_on_interruption(fp);
-  bool written = gerador::write_instance(fp, n, matriz.get());
-  written = gerador::close_instance_file(fp) && written;
+  const bool written = gerador::write_instance(fp, n, matriz.get());
+  const bool whole = gerador::close_instance_file(fp, written);
   gerador::keep_on_interruption();
-  if (!written) {
-    gerador::empty_instance_file();
+  if (!whole) {
     std::puts("Erro ao gravar o arquivo");
     return 1;
   }

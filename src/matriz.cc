@@ -113,7 +113,7 @@ void fill_matriz(int32_t* matriz, int32_t n) {
   std::thread helper;
   // Without a second thread this one takes every band.
   if (static_cast<uint64_t>(size) * size >= kParallelCells) {
-    start_helper_thread(&helper, [&] { fill_bands(matriz, size, &next_band); });
+    helper = start_helper_thread([&] { fill_bands(matriz, size, &next_band); });
   }
   fill_bands(matriz, size, &next_band);
   if (helper.joinable()) {

@@ -42,9 +42,9 @@ void* allocate_pages(size_t bytes) {
   if (!on_huge_pages(bytes)) {
     return ::operator new(bytes, std::nothrow);
   }
-  // Mapped one huge page too long, then trimmed to the aligned part. The
-  // mapping reserves its memory (no MAP_NORESERVE), so a block that cannot
-  // be had is refused here, not killed for at first touch.
+  // Mapped one huge page too long, then trimmed to the aligned part. No
+  // MAP_NORESERVE: the system counts the mapping against what it can commit
+  // and refuses one far past it here.
   const size_t length = round_up_to_huge_page(bytes);
   void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -1,14 +1,18 @@
 // The program end to end: the dialogue, the file and every failure, with
 // standard input redirected so that there is no final wait.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "run_gerador.h"
 
@@ -91,6 +95,10 @@ TEST(GeradorTest, SeedZeroLargeInstancesMatchTheirFingerprints) {
 // limit smaller than that no second thread can be started, and the one
 // thread must fill and write the very same instance alone.
 TEST(GeradorTest, WithoutASecondThreadTheInstanceIsTheSame) {
+  if (!gerador_test::address_space_limits_apply()) {
+    GTEST_SKIP() << "no second thread can be denied without an address-space "
+                    "limit, which the sanitizers do not allow";
+  }
   TempDir dir;
   RunOptions options = at_epoch("1447\n");
   options.address_space_limit = kGibibyte;
@@ -145,6 +153,7 @@ TEST(GeradorTest, RepliesAreReadAsADecimalCount) {
       {"- 5", -1},
       {"99999999999", -1},
       {"2147483648", -1},
+      {"18446744073709551621", -1},  // 2^64 + 5
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -230,31 +239,41 @@ TEST(GeradorTest, FailedWriteLeavesNoPartialInstance) {
 // machine, so the signal arrives while the file is being written.
 const char kLargeReply[] = "8000\n";
 
+// Every signal that ends a process by default, faults and a real-time one
+// included, sent as a.txt is written: it must be left empty, and the
+// program must die of that signal, as a shell expects.
 TEST(GeradorTest, InterruptionWhileWritingLeavesTheFileEmpty) {
-  const struct {
-    int signal_number;
-    bool one_thread;
-  } cases[] = {{SIGTERM, false},
-               {SIGINT, false},
-               {SIGHUP, false},
-               {SIGQUIT, false},
-               {SIGTERM, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(strsignal(c.signal_number)) +
-                 (c.one_thread ? ", one thread" : ", two threads"));
+  const int signals[] = {SIGTERM, SIGINT,    SIGHUP,  SIGQUIT,      SIGUSR1,
+                         SIGUSR2, SIGALRM,   SIGPIPE, SIGVTALRM,    SIGPROF,
+                         SIGXCPU, SIGSEGV,   SIGBUS,  SIGFPE,       SIGILL,
+                         SIGABRT, SIGTRAP,   SIGSYS,  SIGRTMIN + 2, SIGRTMAX};
+  for (int signal_number : signals) {
+    SCOPED_TRACE(strsignal(signal_number));
     TempDir dir;
     RunOptions options;
     options.input = kLargeReply;
-    options.signal_once_writing = c.signal_number;
-    if (c.one_thread) {
-      // As in WithoutASecondThreadTheInstanceIsTheSame.
-      options.address_space_limit = kGibibyte;
-      options.stack_limit = 2 * kGibibyte;
-    }
+    options.signal_once_writing = signal_number;
     const RunResult run = run_gerador(dir, options);
-    EXPECT_EQ(run.signal, c.signal_number) << "exit status " << run.exit_status;
+    EXPECT_EQ(run.signal, signal_number) << "exit status " << run.exit_status;
     EXPECT_EQ(read_file(dir.path("a.txt")).size(), 0U);
   }
+}
+
+TEST(GeradorTest, InterruptionOfTheOneThreadWriterLeavesTheFileEmpty) {
+  if (!gerador_test::address_space_limits_apply()) {
+    GTEST_SKIP() << "no second thread can be denied without an address-space "
+                    "limit, which the sanitizers do not allow";
+  }
+  TempDir dir;
+  RunOptions options;
+  options.input = kLargeReply;
+  options.signal_once_writing = SIGTERM;
+  // As in WithoutASecondThreadTheInstanceIsTheSame.
+  options.address_space_limit = kGibibyte;
+  options.stack_limit = 2 * kGibibyte;
+  const RunResult run = run_gerador(dir, options);
+  EXPECT_EQ(run.signal, SIGTERM) << "exit status " << run.exit_status;
+  EXPECT_EQ(read_file(dir.path("a.txt")).size(), 0U);
 }
 
 // nohup starts a program with SIGHUP ignored: the run must go on to the end.
@@ -268,6 +287,125 @@ TEST(GeradorTest, IgnoredHangupDoesNotEndTheRun) {
   ASSERT_EQ(run.exit_status, 0);
   const std::string file = read_file(dir.path("a.txt"));
   EXPECT_EQ(std::count(file.begin(), file.end(), ' '), 1 + 8000L * 8000L);
+}
+
+}  // namespace
+
+namespace {
+
+// Polls until condition holds, for at most ten seconds.
+template <typename Condition>
+bool eventually(Condition condition) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A second run in the same directory must neither write into the first's
+// instance nor empty it: it stops before its prompt, as for any file that
+// cannot be opened.
+void expect_refused_beside(const TempDir& dir) {
+  RunOptions second;
+  second.input = "1000\n";
+  const RunResult run = run_gerador(dir, second);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.output, "Erro ao abrir o arquivo\n");
+}
+
+TEST(GeradorTest, SecondRunIsRefusedWhileTheFirstWaitsAtItsPrompt) {
+  TempDir dir;
+  const std::string input = dir.path("../held-input");
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  RunOptions first = at_epoch("");
+  first.input_path = input;
+  first.while_running = [&](const gerador_test::Running& running) {
+    // Opened as the program opens its end, and held until the reply.
+    const int reply = open(input.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(reply, 0);
+    EXPECT_TRUE(eventually([&] { return read_file(running.output_path) == kPrompt; }));
+    expect_refused_beside(dir);
+    EXPECT_EQ(write(reply, "3\n", 2), 2);
+    close(reply);
+  };
+  const RunResult run = run_gerador(dir, first);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(read_file(dir.path("a.txt")), "3 0 45 85 45 0 65 85 65 0 ");
+}
+
+TEST(GeradorTest, SecondRunIsRefusedWhileTheFirstWrites) {
+  TempDir dir;
+  RunOptions first;
+  first.input = kLargeReply;
+  first.while_running = [&](const gerador_test::Running&) {
+    struct stat instance;
+    ASSERT_TRUE(eventually([&] {
+      return stat(dir.path("a.txt").c_str(), &instance) == 0 &&
+             instance.st_size > 0;
+    }));
+    expect_refused_beside(dir);
+  };
+  const RunResult run = run_gerador(dir, first);
+  ASSERT_EQ(run.exit_status, 0);
+  const std::string file = read_file(dir.path("a.txt"));
+  EXPECT_EQ(file.compare(0, 5, "8000 "), 0);
+  EXPECT_EQ(std::count(file.begin(), file.end(), ' '), 1 + 8000L * 8000L);
+}
+
+// With standard output closed, the file would take its descriptor and the
+// prompt with it. (Not under faketime, which opens descriptors of its own.)
+TEST(GeradorTest, ClosedStandardOutputNeverReachesTheFile) {
+  const struct {
+    const char* reply;
+    int exit_status;
+    size_t tokens;
+  } cases[] = {{"3\n", 0, 10}, {"abc\n", 1, 0}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    RunOptions options;
+    options.input = c.reply;
+    options.close_stdout = true;
+    const RunResult run = run_gerador(dir, options);
+    EXPECT_EQ(run.exit_status, c.exit_status) << c.reply;
+    const std::string file = read_file(dir.path("a.txt"));
+    EXPECT_EQ(file.find_first_not_of("0123456789 "), std::string::npos)
+        << file;
+    EXPECT_EQ(tokens(file).size(), c.tokens) << c.reply;
+  }
+}
+
+// a.txt a FIFO whose reader goes away mid-instance: with SIGPIPE at its
+// default the program dies of it; ignored, the write fails and is reported.
+// Either way the run ends, and a FIFO is never opened again by its name,
+// which would wait for a reader for ever.
+TEST(GeradorTest, FifoWhoseReaderQuitsEndsTheRun) {
+  for (bool sigpipe_ignored : {false, true}) {
+    SCOPED_TRACE(sigpipe_ignored ? "SIGPIPE ignored" : "SIGPIPE default");
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.path("a.txt").c_str(), 0600), 0);
+    // Open before the program, so that its open does not wait for one.
+    const int reader =
+        open(dir.path("a.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    RunOptions options;
+    options.input = "400\n";
+    if (sigpipe_ignored) options.ignored_signals = {SIGPIPE};
+    options.while_running = [&](const gerador_test::Running&) {
+      pollfd ready = {reader, POLLIN, 0};
+      EXPECT_EQ(poll(&ready, 1, 10000), 1);
+      close(reader);
+    };
+    const RunResult run = run_gerador(dir, options);
+    if (sigpipe_ignored) {
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_EQ(run.output, kPrompt + "Erro ao gravar o arquivo\n");
+    } else {
+      EXPECT_EQ(run.signal, SIGPIPE) << "exit status " << run.exit_status;
+    }
+  }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ std::string written(int32_t n, const std::vector<int32_t>& matriz) {
   for (int c = std::getc(fp); c != EOF; c = std::getc(fp)) {
     bytes.push_back(static_cast<char>(c));
   }
-  EXPECT_TRUE(gerador::close_instance_file(fp));
+  EXPECT_TRUE(gerador::close_instance_file(fp, true));
   return bytes;
 }
 

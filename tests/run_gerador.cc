@@ -64,6 +64,9 @@ std::string sanitizer_options(const RunOptions& options) {
   }
   close(input);
   close(output);
+  if (options.close_stdout) {
+    close(STDOUT_FILENO);
+  }
   if (options.address_space_limit != 0 && !kSanitized) {
     const rlimit limit = {static_cast<rlim_t>(options.address_space_limit),
                           static_cast<rlim_t>(options.address_space_limit)};
@@ -135,13 +138,21 @@ void reset_signals_as_a_shell_does() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+bool address_space_limits_apply() { return !kSanitized; }
+
 std::string gerador_path() { return GERADOR_PATH; }
 
 RunResult run_gerador(const TempDir& dir, const RunOptions& options) {
-  // Both live beside the work directory, so that a.txt is alone in it.
-  const std::string input_path = dir.work() + "/../stdin";
-  const std::string output_path = dir.work() + "/../stdout";
-  write_file(input_path, options.input);
+  // Both live beside the work directory, so that a.txt is alone in it, and
+  // are numbered, so that a run made while another runs has its own.
+  static int runs = 0;
+  const std::string number = std::to_string(++runs);
+  std::string input_path = options.input_path;
+  if (input_path.empty()) {
+    input_path = dir.work() + "/../stdin-" + number;
+    write_file(input_path, options.input);
+  }
+  const std::string output_path = dir.work() + "/../stdout-" + number;
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) {
@@ -149,6 +160,9 @@ RunResult run_gerador(const TempDir& dir, const RunOptions& options) {
   }
   if (child == 0) {
     exec_child(dir, options, input_path, output_path);
+  }
+  if (options.while_running) {
+    options.while_running(Running{child, output_path});
   }
   // A program that hangs is ended, so that the test fails in a minute
   // instead of waiting for the test runner's own limit.

@@ -2,6 +2,9 @@
 #ifndef GERADOR_TESTS_RUN_GERADOR_H_
 #define GERADOR_TESTS_RUN_GERADOR_H_
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,18 @@ class TempDir {
   std::string work_;
 };
 
+// The program as it runs, for RunOptions::while_running.
+struct Running {
+  pid_t pid;
+  std::string output_path;  // where its standard output goes
+};
+
 struct RunOptions {
   std::string input;                     // standard input, as a file
+  std::string input_path;                // or this file instead, such as a
+                                         // FIFO that the test writes to
+  bool close_stdout = false;             // started with standard output
+                                         // closed, as `>&-` starts it
   std::vector<std::string> command;      // put in front of the program
   std::vector<std::string> environment;  // NAME=value, added
   long address_space_limit = 0;          // bytes, 0 for none
@@ -36,6 +49,9 @@ struct RunOptions {
   std::vector<int> ignored_signals;      // ignored from the start, as
                                          // nohup ignores SIGHUP
   int signal_once_writing = 0;           // sent as soon as a.txt grows
+  std::function<void(const Running&)> while_running;  // called once the
+                                         // program is started; the run is
+                                         // waited for when it returns
 };
 
 struct RunResult {
@@ -49,11 +65,15 @@ struct RunResult {
 // default and none blocked, whatever the test runner set.
 void reset_signals_as_a_shell_does();
 
+// False under AddressSanitizer, which needs more address space than a limit
+// leaves: RunOptions::address_space_limit is then not applied to the run.
+bool address_space_limits_apply();
+
 // The built program's path.
 std::string gerador_path();
 
 // Runs the program in dir.work() and waits for it to end, killing it after
-// a minute. With signal_once_writing, the signal is sent the moment a.txt
+// a minute. Runs may nest: one may be made from another's while_running. With signal_once_writing, the signal is sent the moment a.txt
 // is seen to hold something; a program that ends before that gets none.
 RunResult run_gerador(const TempDir& dir, const RunOptions& options);
 

@@ -158,6 +158,30 @@ class RedirectedInputTest(unittest.TestCase):
                 self.assertEqual(read(os.path.join(work, "a.txt")), b"")
 
 
+    def test_second_run_is_refused_while_the_first_waits_at_its_prompt(self):
+        work = fresh_directory()
+        first_output = os.path.join(work, "..", "first.out")
+        with open(first_output, "wb") as stdout, open(WINE_LOG, "ab") as stderr:
+            first = subprocess.Popen(["wine", EXE], cwd=work, env=WINE_ENV,
+                                     stdin=subprocess.PIPE, stdout=stdout,
+                                     stderr=stderr)
+        try:
+            wait_for(lambda: read(first_output) == PROMPT,
+                     "the first run's prompt", lambda: read(first_output))
+            self.assertEqual(run_exe(work, b"1000\n"),
+                             (1, b"Erro ao abrir o arquivo\n"))
+            first.stdin.write(b"5\n")
+            first.stdin.close()
+            self.assertEqual(first.wait(timeout=RUN_TIMEOUT), 0)
+        finally:
+            if first.poll() is None:
+                first.kill()
+                first.wait()
+        tokens = read(os.path.join(work, "a.txt")).split()
+        self.assertEqual(tokens[0], b"5")
+        self.assertEqual(len(tokens), 26)
+
+
 class ConsoleTest(unittest.TestCase):
     """gerador.exe in the console that wine makes of a tmux pane."""
 
