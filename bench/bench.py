@@ -14,7 +14,8 @@ its peak resident memory beside the budget of the matrix plus 16 MiB.
 Count 1 is measured against a program that does nothing but start
 (bench/empty_program.cc) instead.
 
-Each run normally starts right after the one before ("back to back"). With
+Each run normally starts right after the one before ("back to back"), once
+sync has written out what the runs before it left, outside the timing. With
 --pause S every count is measured a second time, sleeping S seconds before
 each run of every command ("after S s"): on a virtual machine, memory left
 free for a few seconds goes back to the host and is slow to touch again,
@@ -63,6 +64,9 @@ def timed(command, cwd, stdin_path=None):
     peak_path = os.path.join(cwd, "..", "peak")
     stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
     try:
+        # The writeback of the files of earlier runs would otherwise land on
+        # whichever command runs next.
+        os.sync()
         start = time.perf_counter()
         status = subprocess.call([GNU_TIME, "-f", "%M", "-o", peak_path]
                                  + command, cwd=cwd, stdin=stdin,
