@@ -3,9 +3,10 @@
 
 import os
 import shutil
+import signal
 import subprocess
-import sys
 import tempfile
+import time
 import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
@@ -28,11 +29,24 @@ EOF
 """
 
 
-def convert(work, content, *args):
-    """Writes content to work/a.txt and runs the script there."""
-    with open(os.path.join(work, "a.txt"), "wb") as f:
-        f.write(content)
-    return subprocess.run([SCRIPT, *args], cwd=work, capture_output=True)
+def instance(matrix):
+    return f"{len(matrix)} ".encode() + b"".join(
+        f"{value} ".encode() for row in matrix for value in row)
+
+
+def symmetric(n, far=lambda i: False):
+    """0 on the diagonal, 45 + (i + j) % 100 elsewhere, or a large distance
+    in the rows and columns for which far is true."""
+    return [[0 if i == j else 1000000 + i + j if far(i) or far(j) else
+             45 + (i + j) % 100 for j in range(n)] for i in range(n)]
+
+
+def section(tsplib, n):
+    """The matrix of a TSPLIB text, checking that EOF follows its n rows."""
+    lines = tsplib.decode().split("\n")
+    rows = lines[lines.index("EDGE_WEIGHT_SECTION") + 1:]
+    assert rows[n:] == ["EOF", ""], rows[n:]
+    return [[int(v) for v in line.split(" ")] for line in rows[:n]]
 
 
 class ToTsplibTest(unittest.TestCase):
@@ -41,53 +55,111 @@ class ToTsplibTest(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="to-tsplib-")
         self.addCleanup(shutil.rmtree, self.work)
 
+    def convert(self, content, *args, **kwargs):
+        """Writes content to a.txt and runs the script beside it."""
+        with open(os.path.join(self.work, "a.txt"), "wb") as f:
+            f.write(content)
+        return subprocess.run([SCRIPT, *args], cwd=self.work,
+                              capture_output=True, **kwargs)
+
+    def files(self):
+        return sorted(os.listdir(self.work))
+
+    def output(self):
+        with open(os.path.join(self.work, "a.tsp"), "rb") as f:
+            return f.read()
+
     def test_pinned_instance_to_standard_output_and_to_a_file(self):
-        run = convert(self.work, SEED_ZERO_4)
+        run = self.convert(SEED_ZERO_4)
         self.assertEqual((run.returncode, run.stderr), (0, b""))
         self.assertEqual(run.stdout, SEED_ZERO_4_TSPLIB)
 
-        run = convert(self.work, SEED_ZERO_4, "a.txt", "a.tsp")
+        run = self.convert(SEED_ZERO_4, "a.txt", "a.tsp")
         self.assertEqual((run.returncode, run.stdout, run.stderr), (0, b"", b""))
-        with open(os.path.join(self.work, "a.tsp"), "rb") as f:
-            self.assertEqual(f.read(), SEED_ZERO_4_TSPLIB)
+        self.assertEqual(self.output(), SEED_ZERO_4_TSPLIB)
+        self.assertEqual(self.files(), ["a.tsp", "a.txt"])
+
+    def test_dash_is_standard_input_and_standard_output(self):
+        run = subprocess.run([SCRIPT, "-", "-"], cwd=self.work,
+                             input=SEED_ZERO_4, capture_output=True)
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        self.assertEqual(run.stdout,
+                         SEED_ZERO_4_TSPLIB.replace(b"NAME: a", b"NAME: stdin"))
+
+    def test_what_an_editor_adds_and_any_32_bit_distance_are_taken(self):
+        cases = {
+            SEED_ZERO_4 + b"\n": SEED_ZERO_4_TSPLIB,
+            SEED_ZERO_4 + b"\r\n": SEED_ZERO_4_TSPLIB,
+            b"1 0 ": b"COMMENT: gerador instance, 1 city\n",
+        }
+        for content, expected in cases.items():
+            with self.subTest(content=content):
+                run = self.convert(content)
+                self.assertEqual((run.returncode, run.stderr), (0, b""))
+                self.assertIn(expected, run.stdout)
+        # Distances past a byte from the first row on and from a later row
+        # on, and the largest 32-bit one.
+        for matrix in ([[0, 300, 45], [300, 0, 46], [45, 46, 0]],
+                       [[0, 45, 46], [45, 0, 2147483647],
+                        [46, 2147483647, 0]]):
+            with self.subTest(matrix=matrix):
+                run = self.convert(instance(matrix))
+                self.assertEqual((run.returncode, run.stderr), (0, b""))
+                self.assertEqual(section(run.stdout, 3), matrix)
 
     def test_rows_of_uneven_length_are_cut_where_they_end(self):
-        # Rows far shorter and far longer than the one before them, so that
-        # each row's guessed end falls both before and past the true one.
-        n = 40
-        matrix = [[0 if (i // 3) % 2 else 1000000 + i + j for j in range(n)]
-                  for i in range(n)]
-        content = f"{n} ".encode() + b"".join(
-            f"{value} ".encode() for row in matrix for value in row)
-        run = convert(self.work, content)
-        self.assertEqual(run.returncode, 0, run.stderr)
-        lines = run.stdout.decode().split("\n")
-        section = lines[lines.index("EDGE_WEIGHT_SECTION") + 1:]
-        self.assertEqual(section[n:], ["EOF", ""])
-        self.assertEqual([[int(v) for v in line.split(" ")]
-                          for line in section[:n]], matrix)
+        # Rows far shorter and far longer than the one before them; the
+        # input is read in pieces that cut rows and numbers anywhere.
+        n = 700
+        matrix = symmetric(n, far=lambda i: (i // 3) % 2 == 1)
+        run = self.convert(instance(matrix))
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        self.assertEqual(section(run.stdout, n), matrix)
 
     def test_what_is_not_a_whole_instance_is_refused(self):
+        big = b"2147483648"
         cases = {
             b"": "it is empty",
-            b"abc ": "characters other than digits and spaces",
-            b"-1 ": "characters other than digits and spaces",
-            b"2\n0 45 45 0 ": "characters other than digits and spaces",
-            b"2 0 45 45 0": "not each followed by one space",
-            b" 2 0 45 45 0 ": "not each followed by one space",
-            b"2 0  45 45 0 ": "not each followed by one space",
+            b"abc ": "the byte 'a' (0x61) at offset 0",
+            b"-1 ": "the byte '-' (0x2d) at offset 0",
+            b"2\n0 45 45 0 ": "the byte '\\n' (0x0a) at offset 1",
+            b"2 0 45 45 0 \n\n": "the byte '\\n' (0x0a) at offset 12",
+            b"2 0 45 45 0 \r": "the byte '\\r' (0x0d) at offset 12",
+            b"2 0 45 45 0": "its last number is not followed by a space",
+            b" 2 0 45 45 0 ": "it starts with a space",
+            b"2 0  45 45 0 ": "two spaces follow each other at offset 3",
             b"3 0 45 85 45 0 65 85 65 ": "so 9 distances should follow, but 8 do",
             b"2 0 45 45 0 7 ": "so 4 distances should follow, but 5 do",
-            b"0 0 ": "so 0 distances should follow, but 1 do",
+            b"0 ": "its count is 0",
+            b"2 1 45 45 0 ": "from city 0 to itself is 1, not 0",
+            b"2 0 45 46 0 ": "from city 1 to city 0 is 46, but from city 0 "
+                             "to city 1 it is 45",
+            b"3 0 45 300 45 0 9 301 9 0 ": "from city 2 to city 0 is 301, "
+                                           "but from city 0 to city 2 it is 300",
+            b"2 0 " + big + b" " + big + b" 0 ":
+                "from city 0 to city 1, 2147483648, does not fit a 32-bit",
+            b"2 0 12345678901234567890 12345678901234567890 0 ":
+                "12345678901234567890, does not fit a 32-bit",
         }
         for content, reason in cases.items():
             with self.subTest(content=content):
-                run = convert(self.work, content, "a.txt", "a.tsp")
+                run = self.convert(content, "a.txt", "a.tsp")
                 self.assertEqual(run.returncode, 1)
                 self.assertIn(b"to-tsplib: a.txt is not a whole instance: ",
                               run.stderr)
                 self.assertIn(reason.encode(), run.stderr)
-                self.assertFalse(os.path.exists(os.path.join(self.work, "a.tsp")))
+                self.assertEqual(self.files(), ["a.txt"])
+
+    def test_a_fault_far_into_a_large_instance_is_found(self):
+        # Past the first pieces the input is read in.
+        n = 700
+        matrix = symmetric(n)
+        matrix[650][600] += 1
+        run = self.convert(instance(matrix), "a.txt", "a.tsp")
+        self.assertEqual(run.returncode, 1)
+        self.assertIn(b"from city 650 to city 600 is 96, but from city 600 "
+                      b"to city 650 it is 95", run.stderr)
+        self.assertEqual(self.files(), ["a.txt"])
 
     def test_a_missing_instance_or_an_output_that_cannot_be_written(self):
         run = subprocess.run([SCRIPT, "missing.txt"], cwd=self.work,
@@ -95,9 +167,48 @@ class ToTsplibTest(unittest.TestCase):
         self.assertEqual(run.returncode, 1)
         self.assertIn(b"cannot read missing.txt", run.stderr)
 
-        run = convert(self.work, SEED_ZERO_4, "a.txt", "/dev/full")
+        for target in ["/dev/full", "missing/a.tsp"]:
+            with self.subTest(target=target):
+                run = self.convert(SEED_ZERO_4, "a.txt", target)
+                self.assertEqual(run.returncode, 1)
+                self.assertIn(f"cannot write {target}".encode(), run.stderr)
+                self.assertEqual(self.files(), ["a.txt"])
+
+    def test_an_earlier_output_stays_until_the_new_one_is_whole(self):
+        with open(os.path.join(self.work, "a.tsp"), "wb") as f:
+            f.write(SEED_ZERO_4_TSPLIB)
+        run = self.convert(b"2 0 45 46 0 ", "a.txt", "a.tsp")
         self.assertEqual(run.returncode, 1)
-        self.assertIn(b"cannot write /dev/full", run.stderr)
+        self.assertEqual(self.output(), SEED_ZERO_4_TSPLIB)
+        self.assertEqual(self.files(), ["a.tsp", "a.txt"])
+
+    def test_a_closed_pipe_ends_it_quietly(self):
+        with open(os.path.join(self.work, "a.txt"), "wb") as f:
+            f.write(instance(symmetric(300)))
+        with subprocess.Popen([SCRIPT], cwd=self.work, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE) as run:
+            self.assertEqual(run.stdout.read(10), b"NAME: a\nTY")
+            run.stdout.close()
+            self.assertEqual(run.stderr.read(), b"")
+            self.assertEqual(run.wait(), -signal.SIGPIPE)
+
+    def test_an_interruption_leaves_no_output_and_no_traceback(self):
+        with open(os.path.join(self.work, "a.txt"), "wb") as f:
+            f.write(instance(symmetric(2000)))
+        for signal_number in [signal.SIGINT, signal.SIGTERM]:
+            with self.subTest(signal=signal_number.name):
+                with subprocess.Popen([SCRIPT, "a.txt", "a.tsp"], cwd=self.work,
+                                      stderr=subprocess.PIPE) as run:
+                    # Sent once the output has begun, in its temporary file.
+                    deadline = time.monotonic() + 30
+                    while len(self.files()) < 2:
+                        self.assertIsNone(run.poll(), "ended before writing")
+                        self.assertLess(time.monotonic(), deadline)
+                        time.sleep(0.001)
+                    run.send_signal(signal_number)
+                    self.assertEqual(run.stderr.read(), b"")
+                    self.assertEqual(run.wait(), -signal_number)
+                self.assertEqual(self.files(), ["a.txt"])
 
 
 if __name__ == "__main__":
