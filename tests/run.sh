@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . tests/ensure_packages.sh
-ensure_packages cmake g++ libgtest-dev faketime python3
+ensure_packages cmake g++ libgtest-dev faketime python3 python3-numpy mandoc
 
 build=build
 options=(-DGERADOR_TESTS=ON -DGERADOR_WERROR=ON -DGERADOR_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release)

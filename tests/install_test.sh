@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The install into a temporary prefix: what it puts there works, and the
+# README's removal through install_manifest.txt takes all of it away.
+#   bash tests/install_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+prefix=$(mktemp -d)
+work=$(mktemp -d)
+manifest=$build/install_manifest.txt
+# A manifest of the user's own install, from this build, is kept.
+saved=$(mktemp)
+had_manifest=false
+if [ -f "$manifest" ]; then cp "$manifest" "$saved"; had_manifest=true; fi
+restore() {
+  rm -rf "$prefix" "$work"
+  if $had_manifest; then mv "$saved" "$manifest"; else rm -f "$manifest" "$saved"; fi
+}
+trap restore EXIT
+
+fail() { echo "install check: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" > /dev/null
+for file in bin/gerador bin/gerador-to-tsplib share/man/man1/gerador.1; do
+  [ -f "$prefix/$file" ] || fail "$file not installed"
+done
+[ -x "$prefix/bin/gerador-to-tsplib" ] || fail "the converter is not executable"
+
+cd "$work"
+echo 3 | "$prefix/bin/gerador" > /dev/null
+"$prefix/bin/gerador-to-tsplib" a.txt a.tsp
+grep -qx "DIMENSION: 3" a.tsp || fail "the installed converter wrote no instance"
+"$prefix/bin/gerador-to-tsplib" missing.txt 2> said.txt && fail "a missing file was taken"
+grep -q "^gerador-to-tsplib: cannot read missing.txt" said.txt ||
+  fail "the converter does not say its installed name: $(cat said.txt)"
+
+xargs rm < "$manifest"
+left=$(find "$prefix" -type f)
+[ -z "$left" ] || fail "left after the removal: $left"
