@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""The README's recipes run as written, against the built program.
+
+    python3 tests/readme_test.py BUILD_DIR
+
+Each test takes code blocks from the README's Recipes and runs them in a
+fresh directory laid out as the repository's root (build/ and scripts/),
+as a user would paste them into a shell or a file.
+"""
+
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = ""
+REFERENCE_SECOND = "2025-12-16 12:00:00"
+# Interpreters to run a Python block with: the first that has its imports.
+PYTHONS = [sys.executable, "/usr/bin/python3"]
+
+
+def recipe_blocks():
+    """The fenced blocks of the Recipes section, as (language, code)."""
+    with open(os.path.join(ROOT, "README.md")) as f:
+        readme = f.read()
+    section = readme[readme.index("\n## Recipes"):]
+    section = section[:section.index("\n## ", 1)]
+    return re.findall(r"\n```(\w*)\n(.*?)\n```", section, re.S)
+
+
+def blocks(language, containing=""):
+    return [code for lang, code in recipe_blocks()
+            if lang == language and containing in code]
+
+
+def python_for(code):
+    modules = [m for m in ("numpy", "networkx") if f"import {m}" in code]
+    for python in PYTHONS:
+        if os.path.exists(python) and subprocess.run(
+                [python, "-c", "".join(f"import {m};" for m in modules)],
+                capture_output=True).returncode == 0:
+            return python
+    return None
+
+
+class ReadmeTest(unittest.TestCase):
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="readme-")
+        self.addCleanup(shutil.rmtree, self.root)
+        os.symlink(BUILD, os.path.join(self.root, "build"))
+        os.symlink(os.path.join(ROOT, "scripts"),
+                   os.path.join(self.root, "scripts"))
+
+    def sh(self, code):
+        return subprocess.run(["bash", "-c", code], cwd=self.root,
+                              capture_output=True, text=True, timeout=300)
+
+    def make_instance(self, n, second=REFERENCE_SECOND):
+        subprocess.run(["faketime", "-f", second,
+                        os.path.join(BUILD, "gerador")], input=f"{n}\n".encode(),
+                       cwd=self.root, env=dict(os.environ, TZ="UTC"),
+                       capture_output=True, check=True)
+        with open(os.path.join(self.root, "a.txt")) as f:
+            numbers = [int(token) for token in f.read().split()]
+        return [numbers[1 + i * n:1 + (i + 1) * n] for i in range(n)]
+
+    def test_the_reference_instance_has_the_readmes_hash(self):
+        [code] = blocks("sh", "1765886400")
+        [expected] = [code for lang, code in recipe_blocks()
+                      if re.fullmatch(r"[0-9a-f]{64}  a\.txt", code)]
+        run = self.sh(code)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn(expected, run.stdout)
+        with open(os.path.join(self.root, "a.txt"), "rb") as f:
+            self.assertEqual(hashlib.sha256(f.read()).hexdigest(),
+                             expected.split()[0])
+
+    def test_batches_make_whole_instances_or_name_the_failed_second(self):
+        loops = blocks("sh", "for second in")
+        self.assertEqual(len(loops), 3)
+        for code in loops:
+            with self.subTest(code=code.splitlines()[1]):
+                run = self.sh(code)
+                self.assertEqual((run.returncode, run.stderr), (0, ""))
+                made = os.listdir(os.path.join(self.root, "instances"))
+                self.assertEqual(len(made), 10)
+                for name in made:
+                    with open(os.path.join(self.root, "instances", name)) as f:
+                        tokens = f.read().split(" ")
+                    self.assertEqual((tokens[0], len(tokens)),
+                                     ("100", 1 + 100 * 100 + 1))
+                self.assertEqual(sorted(os.listdir(self.root)),
+                                 ["build", "instances", "scripts"])
+                shutil.rmtree(os.path.join(self.root, "instances"))
+        # a.txt a directory: the first run fails, and the loop says so.
+        os.mkdir(os.path.join(self.root, "a.txt"))
+        run = self.sh(loops[0])
+        self.assertEqual(run.stderr,
+                         "second 1000 failed: Erro ao abrir o arquivo\n")
+        self.assertEqual(os.listdir(os.path.join(self.root, "instances")), [])
+
+    def test_the_converter_writes_what_the_readme_shows(self):
+        [code] = blocks("sh", "scripts/to-tsplib")
+        [shown] = [code for lang, code in recipe_blocks()
+                   if code.startswith("NAME: a\n")]
+        self.make_instance(4, "1970-01-01 00:00:00")
+        run = self.sh(code)
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        with open(os.path.join(self.root, "a.tsp")) as f:
+            self.assertEqual(f.read(), shown + "\n")
+
+    def test_the_python_readers_and_the_tour(self):
+        matrix = self.make_instance(50)
+        path = os.path.join(self.root, "a.txt")
+        for code in blocks("python"):
+            python = python_for(code)
+            with self.subTest(code=code.splitlines()[0]):
+                if python is None:
+                    self.skipTest("no Python here has the block's imports")
+                if "networkx" in code:
+                    run = subprocess.run([python, "-c", code], cwd=self.root,
+                                         capture_output=True, text=True)
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    self.assertRegex(run.stdout, r"^50 cities, length \d+\n$")
+                    continue
+                shown = code + "\nimport json\nprint(json.dumps(" \
+                    "[[int(v) for v in row] for row in d]))\n"
+                run = subprocess.run([python, "-c", shown], cwd=self.root,
+                                     capture_output=True, text=True)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(json.loads(run.stdout), matrix)
+                # What a failed run or SIGKILL leaves behind.
+                with open(path, "rb") as f:
+                    whole = f.read()
+                for broken in [b"", whole[:len(whole) // 2]]:
+                    with open(path, "wb") as f:
+                        f.write(broken)
+                    run = subprocess.run([python, "-c", code], cwd=self.root,
+                                         capture_output=True, text=True)
+                    self.assertNotEqual(run.returncode, 0)
+                    self.assertIn("not a whole instance", run.stderr)
+                with open(path, "wb") as f:
+                    f.write(whole)
+
+    def test_the_cpp_reader(self):
+        [code] = blocks("cpp")
+        self.make_instance(50)
+        source = os.path.join(self.root, "reader.cc")
+        with open(source, "w") as f:
+            f.write(code + """
+#include <iostream>
+int main() {
+  int64_t n = 0;
+  const std::vector<int32_t> d = read_instance("a.txt", n);
+  std::cout << n << " " << d[3 * n + 7] << " " << d[7 * n + 3] << "\\n";
+}
+""")
+        subprocess.run(["g++", "-std=c++17", "-Wall", "-Wextra", "-Werror",
+                        "-o", "reader", source], cwd=self.root, check=True)
+        run = subprocess.run(["./reader"], cwd=self.root, capture_output=True,
+                             text=True)
+        matrix = self.make_instance(50)
+        self.assertEqual(run.stdout, f"50 {matrix[3][7]} {matrix[7][3]}\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    BUILD = os.path.abspath(sys.argv[1])
+    unittest.main(argv=sys.argv[:1] + sys.argv[2:], verbosity=2)
