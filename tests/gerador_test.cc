@@ -316,24 +316,50 @@ void expect_refused_beside(const TempDir& dir) {
   EXPECT_EQ(run.output, "Erro ao abrir o arquivo\n");
 }
 
-TEST(GeradorTest, SecondRunIsRefusedWhileTheFirstWaitsAtItsPrompt) {
-  TempDir dir;
+// Runs a second program in dir, replying "5", while a first one waits at
+// its prompt; then answers the first with "3". Returns the first's result
+// and puts the second's in *second.
+RunResult second_run_while_the_first_waits(const TempDir& dir,
+                                           RunResult* second) {
   const std::string input = dir.path("../held-input");
-  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  EXPECT_EQ(mkfifo(input.c_str(), 0600), 0);
   RunOptions first = at_epoch("");
   first.input_path = input;
   first.while_running = [&](const gerador_test::Running& running) {
     // Opened as the program opens its end, and held until the reply.
     const int reply = open(input.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(reply, 0);
-    EXPECT_TRUE(eventually([&] { return read_file(running.output_path) == kPrompt; }));
-    expect_refused_beside(dir);
+    EXPECT_TRUE(eventually(
+        [&] { return read_file(running.output_path) == kPrompt; }));
+    RunOptions options;
+    options.input = "5\n";
+    *second = run_gerador(dir, options);
     EXPECT_EQ(write(reply, "3\n", 2), 2);
     close(reply);
   };
-  const RunResult run = run_gerador(dir, first);
-  EXPECT_EQ(run.exit_status, 0);
+  return run_gerador(dir, first);
+}
+
+TEST(GeradorTest, SecondRunIsRefusedWhileTheFirstWaitsAtItsPrompt) {
+  TempDir dir;
+  RunResult second;
+  const RunResult first = second_run_while_the_first_waits(dir, &second);
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(second.output, "Erro ao abrir o arquivo\n");
+  EXPECT_EQ(first.exit_status, 0);
   EXPECT_EQ(read_file(dir.path("a.txt")), "3 0 45 85 45 0 65 85 65 0 ");
+}
+
+// A device keeps nothing to mix up: it is neither held nor emptied, and two
+// runs write to it side by side, as before.
+TEST(GeradorTest, RunsSideBySideBothWriteToADevice) {
+  TempDir dir;
+  ASSERT_EQ(symlink("/dev/null", dir.path("a.txt").c_str()), 0);
+  RunResult second;
+  const RunResult first = second_run_while_the_first_waits(dir, &second);
+  EXPECT_EQ(second.exit_status, 0);
+  EXPECT_EQ(second.output, kPrompt);
+  EXPECT_EQ(first.exit_status, 0);
 }
 
 TEST(GeradorTest, SecondRunIsRefusedWhileTheFirstWrites) {
