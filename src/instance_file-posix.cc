@@ -37,15 +37,15 @@ FILE* open_instance_file() {
   open_closed_standard_descriptors();
   // Not emptied by the open: only once the lock shows that no other run
   // is writing it.
-  const int fd = open(kInstanceFileName, O_WRONLY | O_CREAT | O_CLOEXEC,
-                      kNewFileMode);
+  const int fd =
+      open(kInstanceFileName, O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
   if (fd < 0) {
     return nullptr;
   }
   struct stat file;
-  const bool ours =
-      fstat(fd, &file) == 0 && (!S_ISREG(file.st_mode) ||
-                                (lock_or_no_locks(fd) && ftruncate(fd, 0) == 0));
+  const bool ours = fstat(fd, &file) == 0 &&
+                    (!S_ISREG(file.st_mode) ||
+                     (lock_or_no_locks(fd) && ftruncate(fd, 0) == 0));
   FILE* fp = ours ? fdopen(fd, "w") : nullptr;
   if (fp == nullptr) {
     close(fd);

@@ -14,7 +14,7 @@ namespace {
 
 // Every signal but these would end the process, and is taken over.
 constexpr int kNotTakenOver[] = {
-    SIGCHLD, SIGCONT, SIGURG, SIGWINCH,   // ignored by default
+    SIGCHLD, SIGCONT, SIGURG,  SIGWINCH,  // ignored by default
     SIGTSTP, SIGTTIN, SIGTTOU, SIGSTOP,   // stop the process, which goes on
     SIGKILL,                              // cannot be caught
     SIGXFSZ,                              // ignored: the write fails instead
@@ -22,7 +22,7 @@ constexpr int kNotTakenOver[] = {
 
 // Raised by a thread's own fault: left unblocked on helper threads, since a
 // fault that is blocked kills the process without running the handler.
-constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+constexpr int kFaults[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
                            SIGABRT, SIGTRAP, SIGSYS};
 
 constexpr int kNoFile = -1;

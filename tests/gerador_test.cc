@@ -243,10 +243,10 @@ const char kLargeReply[] = "8000\n";
 // included, sent as a.txt is written: it must be left empty, and the
 // program must die of that signal, as a shell expects.
 TEST(GeradorTest, InterruptionWhileWritingLeavesTheFileEmpty) {
-  const int signals[] = {SIGTERM, SIGINT,    SIGHUP,  SIGQUIT,      SIGUSR1,
-                         SIGUSR2, SIGALRM,   SIGPIPE, SIGVTALRM,    SIGPROF,
-                         SIGXCPU, SIGSEGV,   SIGBUS,  SIGFPE,       SIGILL,
-                         SIGABRT, SIGTRAP,   SIGSYS,  SIGRTMIN + 2, SIGRTMAX};
+  const int signals[] = {SIGTERM, SIGINT,  SIGHUP,  SIGQUIT,      SIGUSR1,
+                         SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM,    SIGPROF,
+                         SIGXCPU, SIGSEGV, SIGBUS,  SIGFPE,       SIGILL,
+                         SIGABRT, SIGTRAP, SIGSYS,  SIGRTMIN + 2, SIGRTMAX};
   for (int signal_number : signals) {
     SCOPED_TRACE(strsignal(signal_number));
     TempDir dir;
@@ -325,12 +325,11 @@ RunResult second_run_while_the_first_waits(const TempDir& dir,
   EXPECT_EQ(mkfifo(input.c_str(), 0600), 0);
   RunOptions first = at_epoch("");
   first.input_path = input;
-  first.while_running = [&](const gerador_test::Running& running) {
+  first.while_running = [&](const std::string& output_path) {
     // Opened as the program opens its end, and held until the reply.
     const int reply = open(input.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(reply, 0);
-    EXPECT_TRUE(eventually(
-        [&] { return read_file(running.output_path) == kPrompt; }));
+    EXPECT_TRUE(eventually([&] { return read_file(output_path) == kPrompt; }));
     RunOptions options;
     options.input = "5\n";
     *second = run_gerador(dir, options);
@@ -366,7 +365,7 @@ TEST(GeradorTest, SecondRunIsRefusedWhileTheFirstWrites) {
   TempDir dir;
   RunOptions first;
   first.input = kLargeReply;
-  first.while_running = [&](const gerador_test::Running&) {
+  first.while_running = [&](const std::string&) {
     struct stat instance;
     ASSERT_TRUE(eventually([&] {
       return stat(dir.path("a.txt").c_str(), &instance) == 0 &&
@@ -397,8 +396,7 @@ TEST(GeradorTest, ClosedStandardOutputNeverReachesTheFile) {
     const RunResult run = run_gerador(dir, options);
     EXPECT_EQ(run.exit_status, c.exit_status) << c.reply;
     const std::string file = read_file(dir.path("a.txt"));
-    EXPECT_EQ(file.find_first_not_of("0123456789 "), std::string::npos)
-        << file;
+    EXPECT_EQ(file.find_first_not_of("0123456789 "), std::string::npos) << file;
     EXPECT_EQ(tokens(file).size(), c.tokens) << c.reply;
   }
 }
@@ -419,7 +417,7 @@ TEST(GeradorTest, FifoWhoseReaderQuitsEndsTheRun) {
     RunOptions options;
     options.input = "400\n";
     if (sigpipe_ignored) options.ignored_signals = {SIGPIPE};
-    options.while_running = [&](const gerador_test::Running&) {
+    options.while_running = [&](const std::string&) {
       pollfd ready = {reader, POLLIN, 0};
       EXPECT_EQ(poll(&ready, 1, 10000), 1);
       close(reader);

@@ -162,7 +162,7 @@ RunResult run_gerador(const TempDir& dir, const RunOptions& options) {
     exec_child(dir, options, input_path, output_path);
   }
   if (options.while_running) {
-    options.while_running(Running{child, output_path});
+    options.while_running(output_path);
   }
   // A program that hangs is ended, so that the test fails in a minute
   // instead of waiting for the test runner's own limit.

@@ -2,8 +2,6 @@
 #ifndef GERADOR_TESTS_RUN_GERADOR_H_
 #define GERADOR_TESTS_RUN_GERADOR_H_
 
-#include <sys/types.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,12 +26,6 @@ class TempDir {
   std::string work_;
 };
 
-// The program as it runs, for RunOptions::while_running.
-struct Running {
-  pid_t pid;
-  std::string output_path;  // where its standard output goes
-};
-
 struct RunOptions {
   std::string input;                     // standard input, as a file
   std::string input_path;                // or this file instead, such as a
@@ -49,9 +41,9 @@ struct RunOptions {
   std::vector<int> ignored_signals;      // ignored from the start, as
                                          // nohup ignores SIGHUP
   int signal_once_writing = 0;           // sent as soon as a.txt grows
-  std::function<void(const Running&)> while_running;  // called once the
-                                         // program is started; the run is
-                                         // waited for when it returns
+  // Called once the program is started, with the path its standard output
+  // goes to; the run is waited for when it returns.
+  std::function<void(const std::string& output_path)> while_running;
 };
 
 struct RunResult {
@@ -73,8 +65,9 @@ bool address_space_limits_apply();
 std::string gerador_path();
 
 // Runs the program in dir.work() and waits for it to end, killing it after
-// a minute. Runs may nest: one may be made from another's while_running. With signal_once_writing, the signal is sent the moment a.txt
-// is seen to hold something; a program that ends before that gets none.
+// a minute. Runs may nest: one may be made from another's while_running. With
+// signal_once_writing, the signal is sent the moment a.txt is seen to hold
+// something; a program that ends before that gets none.
 RunResult run_gerador(const TempDir& dir, const RunOptions& options);
 
 // The whole content of a file; empty when it cannot be read.

@@ -37,8 +37,8 @@ std::string formatted_in_blocks(const std::vector<int32_t>& values,
   while (next != end) {
     std::fill(block.get(), block.get() + block_size + kGuardSize, kGuard);
     const int32_t* before = next;
-    char* out =
-        gerador::format_entries(block.get(), block.get() + block_size, &next, end);
+    char* out = gerador::format_entries(block.get(), block.get() + block_size,
+                                        &next, end);
     EXPECT_LE(out, block.get() + block_size);
     for (size_t k = block_size; k < block_size + kGuardSize; ++k) {
       EXPECT_EQ(block[k], kGuard) << "written past a block of " << block_size;
