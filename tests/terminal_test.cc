@@ -220,6 +220,24 @@ TEST(TerminalTest, SignalDuringTheWaitRestoresTheTerminal) {
   }
 }
 
+// The instance is whole once the wait starts, and the file is no longer
+// held: another run may write it then.
+TEST(TerminalTest, TheWaitHoldsNoLockOnTheFile) {
+  TempDir dir;
+  TerminalRun run(dir);
+  run.type("3\n");
+  ASSERT_TRUE(run.waits_for_key());
+  gerador_test::RunOptions second;
+  second.input = "4\n";
+  const gerador_test::RunResult beside = gerador_test::run_gerador(dir, second);
+  EXPECT_EQ(beside.exit_status, 0) << beside.output;
+  EXPECT_EQ(
+      gerador_test::tokens(gerador_test::read_file(dir.path("a.txt"))).size(),
+      17U);
+  run.type("x");
+  ASSERT_TRUE(run.ended());
+}
+
 // Ctrl+C while a large instance is written: the run ends as Ctrl+C ends
 // it, with nothing of the instance left and the terminal as it was.
 TEST(TerminalTest, CtrlCWhileWritingLeavesTheFileEmpty) {
