@@ -69,8 +69,9 @@ sigset_t taken_over_set(bool with_faults) {
 // nothing could report their failure now.
 void undo_and_end(int signal_number) {
   if (pthread_equal(pthread_self(), writing_thread) == 0) {
-    // A helper's fault. The writing thread undoes and ends the process, so
-    // that it cannot write after the file is emptied; this one waits.
+    // A helper's fault, or a fault signal sent to the process that landed
+    // here. The writing thread undoes and ends the process, so that it
+    // cannot write after the file is emptied; this one waits for that.
     pthread_kill(writing_thread, signal_number);
     for (;;) {
       pause();
