@@ -15,14 +15,17 @@ constexpr char kInstanceFileName[] = "a.txt";
 constexpr mode_t kNewFileMode = 0666;  // as fopen creates, less the umask
 
 // A closed descriptor 0, 1 or 2 would be the next one open() returns: the
-// instance file would become standard output and take the prompt.
-void open_closed_standard_descriptors() {
+// instance file would become standard output and take the prompt. False
+// when one of them stays closed.
+bool open_closed_standard_descriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      // The lowest free descriptor, so this one: those below are open.
-      open("/dev/null", O_RDWR);
+    // The lowest free descriptor, so this one: those below are open.
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF &&
+        open("/dev/null", O_RDWR) != fd) {
+      return false;
     }
   }
+  return true;
 }
 
 // True unless another run holds the file. A file system without locks
@@ -34,7 +37,9 @@ bool lock_or_no_locks(int fd) {
 }  // namespace
 
 FILE* open_instance_file() {
-  open_closed_standard_descriptors();
+  if (!open_closed_standard_descriptors()) {
+    return nullptr;
+  }
   // Not emptied by the open: only once the lock shows that no other run
   // is writing it.
   const int fd =

@@ -16,7 +16,8 @@ namespace gerador {
 // On POSIX, standard descriptors that are closed are first opened on
 // /dev/null, so that the file never takes the place of standard output.
 // The stream holds nothing back: each write goes straight to the file.
-// Returns null when the file cannot be opened or another run holds it.
+// Returns null when the file cannot be opened, another run holds it, or a
+// closed standard descriptor cannot be given /dev/null.
 FILE* open_instance_file();
 
 // Writes the count and the n*n entries of matriz, each formatted as "%d ".
