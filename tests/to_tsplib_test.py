@@ -195,21 +195,28 @@ class ToTsplibTest(unittest.TestCase):
     def test_an_interruption_leaves_no_output_and_no_traceback(self):
         with open(os.path.join(self.work, "a.txt"), "wb") as f:
             f.write(instance(symmetric(2000)))
+        # Sent the moment the temporary output appears, which is where a
+        # file created but not yet known to the clean-up would be left; a
+        # few runs each, as that moment is short.
         for signal_number in [signal.SIGINT, signal.SIGTERM]:
-            with self.subTest(signal=signal_number.name):
-                with subprocess.Popen([SCRIPT, "a.txt", "a.tsp"], cwd=self.work,
-                                      stderr=subprocess.PIPE) as run:
-                    # Sent once the output has begun, in its temporary file.
-                    deadline = time.monotonic() + 30
-                    while len(self.files()) < 2:
-                        self.assertIsNone(run.poll(), "ended before writing")
-                        self.assertLess(time.monotonic(), deadline)
-                        time.sleep(0.001)
-                    run.send_signal(signal_number)
-                    self.assertEqual(run.stderr.read(), b"")
-                    self.assertEqual(run.wait(), -signal_number)
-                self.assertEqual(self.files(), ["a.txt"])
-
+            for attempt in range(8):
+                with self.subTest(signal=signal_number.name, attempt=attempt):
+                    with subprocess.Popen([SCRIPT, "a.txt", "a.tsp"],
+                                          cwd=self.work,
+                                          stderr=subprocess.PIPE) as run:
+                        deadline = time.monotonic() + 30
+                        while len(self.files()) < 2:
+                            self.assertIsNone(run.poll(), "ended before writing")
+                            self.assertLess(time.monotonic(), deadline)
+                            time.sleep(0.0005)
+                        run.send_signal(signal_number)
+                        self.assertEqual(run.stderr.read(), b"")
+                        self.assertEqual(run.wait(), -signal_number)
+                    left = self.files()
+                    for name in left:
+                        if name != "a.txt":
+                            os.remove(os.path.join(self.work, name))
+                    self.assertEqual(left, ["a.txt"])
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
