@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <exception>
 
 #include "interruption.h"
 
@@ -119,19 +118,6 @@ void restore_terminal_on_interruption(const struct termios* settings) {
   terminal_settings.store(settings);
 }
 
-std::thread start_helper_thread(std::function<void()> work) {
-  // A new thread starts with its creator's signal mask.
-  const sigset_t held = taken_over_set(false);
-  sigset_t previous;
-  pthread_sigmask(SIG_BLOCK, &held, &previous);
-  std::thread helper;
-  try {
-    helper = std::thread(std::move(work));
-  } catch (const std::exception&) {
-    // No thread: the caller does the work itself.
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return helper;
-}
+sigset_t interruptions_left_to_writer() { return taken_over_set(false); }
 
 }  // namespace gerador

@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <exception>
 
 #include "interruption.h"
 
@@ -54,15 +53,5 @@ void empty_on_interruption(FILE* fp) {
 }
 
 void keep_on_interruption() { instance_file.store(INVALID_HANDLE_VALUE); }
-
-std::thread start_helper_thread(std::function<void()> work) {
-  std::thread helper;
-  try {
-    helper = std::thread(std::move(work));
-  } catch (const std::exception&) {
-    // No thread: the caller does the work itself.
-  }
-  return helper;
-}
 
 }  // namespace gerador

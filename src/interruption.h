@@ -1,23 +1,22 @@
 // What an interruption of the run (Ctrl+C, kill, a closed terminal, a
-// crash) must undo before the process ends of it. The process still ends
-// as it would have, with the status a shell expects; only the undo comes
-// first.
+// crash) undoes before the process ends of it, with the status a shell
+// expects.
 #ifndef GERADOR_INTERRUPTION_H_
 #define GERADOR_INTERRUPTION_H_
 
 #include <cstdio>
-#include <functional>
-#include <thread>
 
+#ifndef _WIN32
+#include <signal.h>
 struct termios;
+#endif
 
 namespace gerador {
 
 // Takes over every signal that would end the process, faults included,
-// except those ignored when the process started (one started with nohup
-// keeps ignoring SIGHUP); on Windows, the console's Ctrl+C, Ctrl+Break and
-// close events. On POSIX it also ignores SIGXFSZ, so that a write past the
-// file-size limit fails like any other instead of killing the process.
+// except those ignored at start (nohup's SIGHUP stays ignored); on Windows,
+// the console's Ctrl+C, Ctrl+Break and close events. On POSIX it also
+// ignores SIGXFSZ, so that a write past the file-size limit fails instead.
 // Call once, first thing, on the thread that will write the file.
 void handle_interruptions();
 
@@ -32,12 +31,11 @@ void keep_on_interruption();
 // While settings is not null, an interruption puts the terminal back to
 // them. *settings must stay valid until this is called again with null.
 void restore_terminal_on_interruption(const struct termios* settings);
-#endif
 
-// Starts work on a new thread that leaves every interruption to the thread
-// that writes the file, so that no write of this run can follow the undo.
-// Returns a thread that is not joinable when none can be started.
-std::thread start_helper_thread(std::function<void()> work);
+// The signals a helper thread blocks, so that they reach the writing
+// thread: every one taken over but the faults, which must run where raised.
+sigset_t interruptions_left_to_writer();
+#endif
 
 }  // namespace gerador
 

@@ -5,16 +5,13 @@
 #include <limits>
 #include <thread>
 
-#include "interruption.h"
+#include "helper_thread.h"
 #include "pages.h"
 #include "random.h"
 
 namespace gerador {
 
 namespace {
-
-constexpr int32_t kShortestDistance = 45;
-constexpr int32_t kDistanceValues = 100;
 
 // The upper triangle is drawn a band of rows at a time and the band is then
 // mirrored down soon after, while much of it is still in cache: each lower
@@ -54,7 +51,7 @@ void fill_band(int32_t* matriz, size_t n, size_t band, RandomStream stream) {
     row[i] = 0;
     next_draws(&stream, row + i + 1, n - 1 - i);
     for (size_t j = i + 1; j < n; ++j) {
-      row[j] = kShortestDistance + row[j] % kDistanceValues;
+      row[j] = distance_of(row[j]);
     }
   }
   for (size_t j = band + 1; j < n; ++j) {

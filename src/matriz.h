@@ -10,6 +10,15 @@
 
 namespace gerador {
 
+// Every distance between two cities: 45 to 144, one of 100 values.
+constexpr int32_t kShortestDistance = 45;
+constexpr int32_t kDistanceValues = 100;
+
+// The distance that a draw of the random source gives.
+inline int32_t distance_of(int32_t draw) {
+  return kShortestDistance + draw % kDistanceValues;
+}
+
 // Gives the matrix's memory back.
 struct MatrizDeleter {
   size_t bytes;

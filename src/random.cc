@@ -52,6 +52,10 @@ RandomStream stream_ahead(uint64_t ahead) {
   return {state_after(process_stream.state, ahead)};
 }
 
+RandomStream stream_of_seed(uint32_t seed, uint64_t ahead) {
+  return {state_after(seed, ahead)};
+}
+
 void next_draws(RandomStream* stream, int32_t* out, size_t count) {
   size_t done = 0;
   if (count >= kLanes) {

@@ -40,6 +40,10 @@ int32_t _lrand();
 // `ahead` calls. The process's own state does not move.
 RandomStream stream_ahead(uint64_t ahead);
 
+// Returns the stream whose first draw is the one that _lrand would give
+// after srand(seed) and `ahead` calls. The process's own state does not move.
+RandomStream stream_of_seed(uint32_t seed, uint64_t ahead);
+
 // Moves the process's state on by `draws` steps, as that many calls of
 // _lrand would, in time that grows with the bits of `draws`, not its size.
 void skip_draws(uint64_t draws);

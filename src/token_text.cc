@@ -51,11 +51,13 @@ constexpr PairTable make_pair_table() {
 
 constexpr PairTable kPairTable = make_pair_table();
 
-bool tabled(int32_t value) {
+template <typename Entry>
+bool tabled(Entry value) {
   return static_cast<uint32_t>(value) < kTabledValues;
 }
 
-const PairText& pair_text(int32_t first, int32_t second) {
+template <typename Entry>
+const PairText& pair_text(Entry first, Entry second) {
   return kPairTable.pairs[static_cast<uint32_t>(first) * kTabledValues +
                           static_cast<uint32_t>(second)];
 }
@@ -69,9 +71,10 @@ char* append_any_token(char* out, int32_t value) {
   return out;
 }
 
-char* format_entries(char* out, const char* block_end, const int32_t** next,
-                     const int32_t* end) {
-  const int32_t* entry = *next;
+template <typename Entry>
+char* format_entries(char* out, const char* block_end, const Entry** next,
+                     const Entry* end) {
+  const Entry* entry = *next;
   while (block_end - out >= static_cast<ptrdiff_t>(2 * kLongestToken)) {
     if (end - entry >= 2 && tabled(entry[0]) && tabled(entry[1])) {
       const PairText& pair = pair_text(entry[0], entry[1]);
@@ -87,5 +90,10 @@ char* format_entries(char* out, const char* block_end, const int32_t** next,
   *next = entry;
   return out;
 }
+
+template char* format_entries(char* out, const char* block_end,
+                              const int32_t** next, const int32_t* end);
+template char* format_entries(char* out, const char* block_end,
+                              const uint8_t** next, const uint8_t* end);
 
 }  // namespace gerador

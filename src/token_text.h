@@ -18,8 +18,10 @@ char* append_any_token(char* out, int32_t value);
 // stops when they are done or when less than 2 * kLongestToken bytes are
 // left before block_end. Moves *next past the entries written and returns
 // the end of the text. Fastest for the values a filled matrix holds.
-char* format_entries(char* out, const char* block_end, const int32_t** next,
-                     const int32_t* end);
+// Entry is int32_t or uint8_t.
+template <typename Entry>
+char* format_entries(char* out, const char* block_end, const Entry** next,
+                     const Entry* end);
 
 }  // namespace gerador
 
