@@ -25,6 +25,7 @@ constexpr int kFaults[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
                            SIGABRT, SIGTRAP, SIGSYS};
 
 constexpr int kNoFile = -1;
+constexpr int kShellStatusOfSignal = 128;
 
 // Read by the handler, so lock-free atomics: they are safe to read there.
 std::atomic<int> instance_file{kNoFile};
@@ -90,24 +91,74 @@ void undo_and_end(int signal_number) {
   raise(signal_number);
 }
 
-}  // namespace
+std::atomic<int> recorded_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free,
+              "the signal handler records the signal");
 
-void handle_interruptions() {
-  writing_thread = pthread_self();
+void record(int signal_number) {
+  int none = 0;
+  recorded_signal.compare_exchange_strong(none, signal_number);
+}
+
+// Files a fault removes; a slot holds a path or null.
+std::atomic<const char*> removed_on_fault[kFaultSlots];
+
+void remove_and_end(int signal_number) {
+  for (const std::atomic<const char*>& slot : removed_on_fault) {
+    const char* path = slot.load();
+    if (path != nullptr) {
+      unlink(path);
+    }
+  }
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+// Gives the handler to every signal taken over, and the fault handler to
+// the faults, but leaves alone those ignored when the process started.
+void take_over_signals(void (*handler)(int), void (*fault_handler)(int)) {
   signal(SIGXFSZ, SIG_IGN);
-  struct sigaction undo = {};
-  undo.sa_handler = undo_and_end;
-  // While one interruption is undone, the others wait for it.
-  undo.sa_mask = taken_over_set(true);
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    struct sigaction action = {};
+    action.sa_handler =
+        listed(kFaults, signal_number) ? fault_handler : handler;
+    // While one interruption is handled, the others wait for it.
+    action.sa_mask = taken_over_set(true);
+    action.sa_flags = SA_RESTART;
     // The C library's own signals refuse a handler; they need none.
     struct sigaction previous;
     if (taken_over(signal_number) &&
         sigaction(signal_number, nullptr, &previous) == 0 &&
         previous.sa_handler != SIG_IGN) {
-      sigaction(signal_number, &undo, nullptr);
+      sigaction(signal_number, &action, nullptr);
     }
   }
+}
+
+}  // namespace
+
+void handle_interruptions() {
+  writing_thread = pthread_self();
+  take_over_signals(undo_and_end, undo_and_end);
+}
+
+void record_interruptions() { take_over_signals(record, remove_and_end); }
+
+int recorded_interruption() { return recorded_signal.load(); }
+
+void remove_on_fault(size_t slot, const char* path) {
+  removed_on_fault[slot].store(path);
+}
+
+void end_by_interruption(int interruption) {
+  signal(interruption, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, interruption);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(interruption);
+  // A signal whose default does not end the process cannot be recorded.
+  _exit(kShellStatusOfSignal + interruption);
 }
 
 void empty_on_interruption(FILE* fp) { instance_file.store(fileno(fp)); }

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <csignal>
 
 #include "interruption.h"
 
@@ -39,7 +40,28 @@ BOOL WINAPI undo_and_end(DWORD) {
   return TRUE;
 }
 
+std::atomic<int> recorded_signal{0};
+
+BOOL WINAPI record(DWORD) {
+  int none = 0;
+  recorded_signal.compare_exchange_strong(none, SIGINT);
+  // Windows ends the process once the handler returns from a close event:
+  // this one waits for the run to end it, its files removed.
+  for (;;) {
+    Sleep(INFINITE);
+  }
+}
+
 }  // namespace
+
+void record_interruptions() { SetConsoleCtrlHandler(record, TRUE); }
+
+int recorded_interruption() { return recorded_signal.load(); }
+
+// Windows gives a fault no handler here: nothing to remove.
+void remove_on_fault(size_t, const char*) {}
+
+void end_by_interruption(int) { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
 void handle_interruptions() { SetConsoleCtrlHandler(undo_and_end, TRUE); }
 

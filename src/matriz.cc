@@ -37,11 +37,6 @@ inline void prefetch_for_write(const int32_t* address) {
 // costs more than it saves.
 constexpr uint64_t kParallelCells = uint64_t{1} << 20;
 
-// Draws taken by the rows above `row`: row i draws n - 1 - i.
-uint64_t draws_before_row(uint64_t n, uint64_t row) {
-  return row * (n - 1) - row * (row - 1) / 2;
-}
-
 // Fills the band of rows from `band` and its columns below the diagonal,
 // drawing from stream in the order of the row-by-row fill.
 void fill_band(int32_t* matriz, size_t n, size_t band, RandomStream stream) {

@@ -1,6 +1,9 @@
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <new>
 
 #include "pages.h"
@@ -70,6 +73,23 @@ void free_pages(void* block, size_t bytes) {
     return;
   }
   munmap(block, round_up_to_huge_page(bytes));
+}
+
+uint64_t memory_limit() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  uint64_t limit =
+      pages > 0 && page_size > 0
+          ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size)
+          : UINT64_MAX;
+  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit set;
+    if (getrlimit(resource, &set) == 0 && set.rlim_cur != RLIM_INFINITY &&
+        set.rlim_cur < limit) {
+      limit = set.rlim_cur;
+    }
+  }
+  return limit;
 }
 
 }  // namespace gerador

@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include <new>
 
 #include "pages.h"
@@ -11,5 +13,15 @@ void* allocate_pages(size_t bytes) {
 }
 
 void free_pages(void* block, size_t) { ::operator delete(block); }
+
+uint64_t memory_limit() {
+  MEMORYSTATUSEX status = {};
+  status.dwLength = sizeof status;
+  if (!GlobalMemoryStatusEx(&status)) {
+    return UINT64_MAX;
+  }
+  return status.ullTotalPhys < status.ullTotalVirtual ? status.ullTotalPhys
+                                                      : status.ullTotalVirtual;
+}
 
 }  // namespace gerador

@@ -4,6 +4,7 @@
 #define GERADOR_PAGES_H_
 
 #include <cstddef>
+#include <cstdint>
 
 namespace gerador {
 
@@ -13,6 +14,10 @@ namespace gerador {
 // more than the memory free may still be granted, and the system may then
 // end the process as the block is filled.
 void* allocate_pages(size_t bytes);
+
+// The memory the process may fill: the machine's, or less where a limit
+// on the process's address space or data says so.
+uint64_t memory_limit();
 
 // Gives back a block from allocate_pages(bytes), with the same bytes.
 void free_pages(void* block, size_t bytes);

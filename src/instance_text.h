@@ -1,0 +1,56 @@
+// The text of an instance in one of gerador-batch's formats, made block by
+// block from the instance's triangle.
+#ifndef GERADOR_INSTANCE_TEXT_H_
+#define GERADOR_INSTANCE_TEXT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "batch_options.h"
+
+namespace gerador {
+
+// Where the text has got to. Made by start_instance_text, used by
+// next_instance_text; the triangle must outlive it.
+struct InstanceText {
+  InstanceFormat format;
+  int32_t n;
+  const uint8_t* triangle;
+  std::string header;
+  size_t header_written = 0;
+  // The entries of the line being written: a row, or for txt a band of
+  // whole rows, whose last token ends in a line break in the TSPLIB formats.
+  const uint8_t* next = nullptr;
+  const uint8_t* line_end = nullptr;
+  int32_t next_row = 0;
+  // Rows next_row - band_rows to next_row - 1, whole, n bytes each, for
+  // the formats that write the full matrix.
+  std::unique_ptr<uint8_t[]> band;
+  int32_t band_rows = 0;
+  int32_t band_row = 0;
+  bool trailer_written = false;
+};
+
+// The bytes that start_instance_text takes beside the triangle, at most.
+uint64_t instance_text_bytes(int32_t n);
+
+// Prepares the text of the instance of n cities and this seed. Returns
+// false when its working memory cannot be had.
+bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
+                         uint32_t seed, const uint8_t* triangle);
+
+// Writes the next part of the text at block, at most room bytes (room is
+// at least 1 KiB), sets *length to how many, and *last once the text is
+// done: txt as gerador writes a.txt, tsplib with the matrix in full rows,
+// tsplib-upper with the rows of the upper triangle.
+void next_instance_text(InstanceText* text, char* block, size_t room,
+                        size_t* length, bool* last);
+
+// The file name of the instance: n<CITIES>-s<SEED>.txt or .tsp.
+std::string instance_file_name(InstanceFormat format, int32_t n, uint32_t seed);
+
+}  // namespace gerador
+
+#endif  // GERADOR_INSTANCE_TEXT_H_
