@@ -1,0 +1,106 @@
+#include "instance_text.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "instance_file.h"
+#include "matriz.h"
+#include "random.h"
+#include "triangle.h"
+
+namespace {
+
+using gerador::InstanceFormat;
+
+// The whole text, made in blocks of `room` bytes.
+std::string text_in_blocks(InstanceFormat format, int32_t n, uint32_t seed,
+                           size_t room) {
+  gerador::Triangle triangle = gerador::allocate_triangle(n);
+  EXPECT_TRUE(triangle);
+  const std::atomic<bool> no_stop{false};
+  EXPECT_TRUE(gerador::fill_triangle(triangle.get(), n, seed, no_stop));
+  gerador::InstanceText text;
+  EXPECT_TRUE(
+      gerador::start_instance_text(&text, format, n, seed, triangle.get()));
+  std::string whole;
+  std::vector<char> block(room);
+  for (bool last = false; !last;) {
+    size_t length = 0;
+    gerador::next_instance_text(&text, block.data(), room, &length, &last);
+    EXPECT_LE(length, room);
+    whole.append(block.data(), length);
+  }
+  return whole;
+}
+
+// What gerador writes to a.txt after srand(seed).
+std::string gerador_text(int32_t n, uint32_t seed) {
+  gerador::srand(seed);
+  gerador::Matriz matriz = gerador::allocate_matriz(n);
+  gerador::fill_matriz(matriz.get(), n);
+  FILE* fp = std::tmpfile();
+  EXPECT_TRUE(gerador::write_instance(fp, n, matriz.get()));
+  std::string bytes(static_cast<size_t>(std::ftell(fp)), '\0');
+  std::rewind(fp);
+  EXPECT_EQ(std::fread(&bytes[0], 1, bytes.size(), fp), bytes.size());
+  std::fclose(fp);
+  return bytes;
+}
+
+// The rows of the full matrix, or of its upper triangle, from a.txt's text.
+std::string rows_of(const std::string& txt, bool upper) {
+  std::vector<std::string> tokens;
+  size_t start = 0;
+  for (size_t space = txt.find(' '); space != std::string::npos;
+       start = space + 1, space = txt.find(' ', start)) {
+    tokens.push_back(txt.substr(start, space - start));
+  }
+  const size_t n = std::stoul(tokens[0]);
+  std::string rows;
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = upper ? i + 1 : 0; j < n; ++j) {
+      rows += tokens[1 + i * n + j] + (j + 1 == n ? "\n" : " ");
+    }
+  }
+  return rows;
+}
+
+// Counts on each side of a band of rows, in blocks that end at every kind
+// of place: within a token, on a line break, in the header.
+TEST(InstanceTextTest, SameTextWhateverTheBlocks) {
+  for (int32_t n : {0, 1, 2, 63, 64, 65, 130}) {
+    const uint32_t seed = 1765886400;
+    const std::string txt = gerador_text(n, seed);
+    for (size_t room :
+         {size_t{1024}, size_t{1031}, size_t{4096}, size_t{1} << 20}) {
+      EXPECT_EQ(text_in_blocks(InstanceFormat::kTxt, n, seed, room), txt)
+          << n << " cities, blocks of " << room;
+      if (n == 0) {
+        continue;
+      }
+      for (InstanceFormat format :
+           {InstanceFormat::kTsplib, InstanceFormat::kTsplibUpper}) {
+        const bool upper = format == InstanceFormat::kTsplibUpper;
+        const std::string text = text_in_blocks(format, n, seed, room);
+        const size_t section = text.find("EDGE_WEIGHT_SECTION\n");
+        ASSERT_NE(section, std::string::npos);
+        EXPECT_EQ(text.substr(section + 20), rows_of(txt, upper) + "EOF\n")
+            << n << " cities, blocks of " << room << (upper ? ", upper" : "");
+      }
+    }
+  }
+}
+
+TEST(InstanceTextTest, FileNames) {
+  EXPECT_EQ(gerador::instance_file_name(InstanceFormat::kTxt, 100, 7),
+            "n100-s7.txt");
+  EXPECT_EQ(gerador::instance_file_name(InstanceFormat::kTsplibUpper,
+                                        2147483647, 4294967295U),
+            "n2147483647-s4294967295.tsp");
+}
+
+}  // namespace
