@@ -5,7 +5,10 @@ With standard input redirected, gerador.exe must write the same a.txt, the
 same messages and the same exit statuses as the native program; in a real
 console (wine inside tmux) its key wait must behave as on Windows.
 
-    python3 tests/windows_test.py build-win/gerador.exe build/gerador [test]
+    python3 tests/windows_test.py build-win/gerador.exe build/gerador \
+        build-win/gerador-batch.exe build/gerador-batch [test]
+
+gerador-batch.exe must write the same files as the native gerador-batch.
 
 Wine gets a prefix of its own in a temporary directory, and one wine server
 kept for all the tests. The server outlives every program it runs, so what
@@ -33,6 +36,8 @@ STILL_WAITING_FOR = 1.5
 
 EXE = ""
 NATIVE = ""
+BATCH_EXE = ""
+BATCH_NATIVE = ""
 SCRATCH = ""
 WINE_LOG = ""
 WINE_ENV = {}
@@ -182,6 +187,45 @@ class RedirectedInputTest(unittest.TestCase):
         self.assertEqual(len(tokens), 26)
 
 
+class BatchTest(unittest.TestCase):
+
+    def test_files_are_the_native_bytes(self):
+        # 1447 cities are written by two threads.
+        arguments = ["-s", "0,1765886400,4294967295", "-o", "out"]
+        for form, counts in [("txt", "0,1,5,1447"), ("tsplib", "1,5,1447"),
+                             ("tsplib-upper", "1,5,1447")]:
+            with self.subTest(form=form):
+                work, native = fresh_directory(), fresh_directory()
+                # An earlier file of a name is replaced, as on Linux.
+                os.mkdir(os.path.join(work, "out"))
+                earlier = "n5-s0." + ("txt" if form == "txt" else "tsp")
+                with open(os.path.join(work, "out", earlier), "wb") as f:
+                    f.write(b"earlier")
+                command = ["-n", counts, "-f", form] + arguments
+                status, output = run(["wine", BATCH_EXE] + command, work, b"",
+                                     WINE_ENV)
+                expected = run([BATCH_NATIVE] + command, native, b"")
+                self.assertEqual(status, 0)
+                self.assertEqual(expected[0], 0)
+                self.assertEqual(sorted(output.split()),
+                                 sorted(expected[1].split()))
+                names = sorted(os.listdir(os.path.join(native, "out")))
+                self.assertEqual(sorted(os.listdir(os.path.join(work, "out"))),
+                                 names)
+                for name in names:
+                    self.assertEqual(read(os.path.join(work, "out", name)),
+                                     read(os.path.join(native, "out", name)),
+                                     name)
+
+    def test_usage_error_as_natively(self):
+        work, native = fresh_directory(), fresh_directory()
+        command = ["-n", "5", "-s", "9-5"]
+        status, _ = run(["wine", BATCH_EXE] + command, work, b"", WINE_ENV)
+        self.assertEqual(status, 2)
+        self.assertEqual(run([BATCH_NATIVE] + command, native, b"")[0], 2)
+        self.assertEqual(os.listdir(work), [])
+
+
 class ConsoleTest(unittest.TestCase):
     """gerador.exe in the console that wine makes of a tmux pane."""
 
@@ -274,9 +318,8 @@ class ConsoleTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 5:
         sys.exit(__doc__)
-    EXE = os.path.abspath(sys.argv[1])
-    NATIVE = os.path.abspath(sys.argv[2])
-    # Anything after the two programs goes to unittest, such as a test's name.
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    EXE, NATIVE, BATCH_EXE, BATCH_NATIVE = map(os.path.abspath, sys.argv[1:5])
+    # Anything after the programs goes to unittest, such as a test's name.
+    unittest.main(argv=sys.argv[:1] + sys.argv[5:], verbosity=2)
