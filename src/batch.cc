@@ -37,6 +37,8 @@ constexpr double kMeanDistanceToken = 3.45;
 constexpr double kBytesPerUnit = 1000.0;
 
 const char* const kProgram = "gerador-batch";
+// The cause of an instance abandoned because the batch stopped.
+const char kStopped[] = "stopped";
 
 struct Instance {
   int32_t n;
@@ -90,21 +92,44 @@ std::string folder_path(const BatchOptions& options, const std::string& name) {
 
 std::string system_cause() { return std::strerror(errno); }
 
+// Records the batch's first failure and stops the batch: no instance is
+// started after it, and those in progress are abandoned.
+void fail(Batch* batch, const std::string& message) {
+  std::lock_guard<std::mutex> hold(batch->lock);
+  if (batch->failure.empty()) {
+    batch->failure = message;
+  }
+  batch->stop.store(true);
+}
+
 // Writes the instance to fp and closes it. Returns an empty text, or the
-// cause of the failure ("stopped" for one abandoned).
+// cause of the failure (kStopped for one abandoned).
 std::string write_instance_file(Batch* batch, const Instance& instance,
-                                FILE* fp) {
+                                const std::string& path, FILE* fp) {
+  const uint64_t cells =
+      static_cast<uint64_t>(instance.n) * static_cast<uint64_t>(instance.n);
+  const bool large = cells >= kOverlappedCells;
   Triangle triangle = allocate_triangle(instance.n);
+  FillProgress progress;
   InstanceText text;
   if (!triangle ||
       !start_instance_text(&text, batch->options->format, instance.n,
-                           instance.seed, triangle.get())) {
+                           instance.seed, triangle.get(), &progress)) {
     std::fclose(fp);
     return "not enough memory";
   }
-  if (!fill_triangle(triangle.get(), instance.n, instance.seed, batch->stop)) {
-    std::fclose(fp);
-    return "stopped";
+  // A large triangle is filled by a thread of its own, a few rows ahead of
+  // the text that reads it; a small one before.
+  const auto fill = [&] {
+    fill_triangle(triangle.get(), instance.n, instance.seed, batch->stop,
+                  &progress);
+  };
+  std::thread filler;
+  if (large) {
+    filler = start_helper_thread(fill);
+  }
+  if (!filler.joinable()) {
+    fill();
   }
   const FormatBlock format_block = [&](char* block, size_t room, size_t* length,
                                        bool* last) {
@@ -115,12 +140,16 @@ std::string write_instance_file(Batch* batch, const Instance& instance,
     batch->bytes_written.fetch_add(*length);
     return true;
   };
-  const uint64_t cells =
-      static_cast<uint64_t>(instance.n) * static_cast<uint64_t>(instance.n);
-  const bool written =
-      write_blocks(fp, format_block, cells >= kOverlappedCells);
+  const bool written = write_blocks(fp, format_block, large);
   const std::string write_cause =
-      batch->stop.load() ? std::string("stopped") : system_cause();
+      batch->stop.load() ? std::string(kStopped) : system_cause();
+  if (filler.joinable()) {
+    // The filling thread stops when the batch does.
+    if (!written) {
+      fail(batch, path + ": " + write_cause);
+    }
+    filler.join();
+  }
   if (std::fclose(fp) != 0 && written) {
     return system_cause();
   }
@@ -152,7 +181,7 @@ std::string make_instance(Batch* batch, size_t slot, const Instance& instance,
       }
     }
   }
-  std::string cause = write_instance_file(batch, instance, fp);
+  std::string cause = write_instance_file(batch, instance, *path, fp);
   if (cause.empty()) {
     cause = replace_file(temporary, *path);
   }
@@ -176,15 +205,12 @@ void make_instances(Batch* batch, size_t slot) {
     }
     std::string path;
     const std::string cause = make_instance(batch, slot, instance, &path);
-    {
+    if (cause.empty()) {
       std::lock_guard<std::mutex> hold(batch->lock);
-      if (cause.empty()) {
-        batch->in_place.push_back(path);
-        ++batch->done;
-      } else if (!batch->stop.load()) {
-        batch->failure = path + ": " + cause;
-        batch->stop.store(true);
-      }
+      batch->in_place.push_back(path);
+      ++batch->done;
+    } else if (cause != kStopped) {
+      fail(batch, path + ": " + cause);
     }
     batch->changed.notify_one();
   }

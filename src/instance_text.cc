@@ -56,6 +56,7 @@ void make_band(InstanceText* text) {
       std::min(static_cast<size_t>(band_rows_for(text->n)), n - first);
   uint8_t* band = text->band.get();
   const uint8_t* triangle = text->triangle;
+  wait_until_filled(text->progress, draws_before_row(n, first + rows));
   for (size_t k = 0; k < rows; ++k) {
     const size_t i = first + k;
     uint8_t* row = band + k * n;
@@ -84,6 +85,7 @@ bool start_line(InstanceText* text) {
       return false;
     }
     const size_t i = static_cast<size_t>(text->next_row++);
+    wait_until_filled(text->progress, draws_before_row(n, i + 1));
     text->next = text->triangle + draws_before_row(n, i);
     text->line_end = text->next + (n - 1 - i);
     return true;
@@ -110,10 +112,12 @@ uint64_t instance_text_bytes(int32_t n) {
 }
 
 bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
-                         uint32_t seed, const uint8_t* triangle) {
+                         uint32_t seed, const uint8_t* triangle,
+                         FillProgress* progress) {
   text->format = format;
   text->n = n;
   text->triangle = triangle;
+  text->progress = progress;
   if (format == InstanceFormat::kTxt) {
     char count[kLongestToken];
     text->header.assign(count, append_any_token(count, n));

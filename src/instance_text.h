@@ -9,6 +9,7 @@
 #include <string>
 
 #include "batch_options.h"
+#include "triangle.h"
 
 namespace gerador {
 
@@ -18,6 +19,7 @@ struct InstanceText {
   InstanceFormat format;
   int32_t n;
   const uint8_t* triangle;
+  FillProgress* progress;
   std::string header;
   size_t header_written = 0;
   // The entries of the line being written: a row, or for txt a band of
@@ -36,10 +38,12 @@ struct InstanceText {
 // The bytes that start_instance_text takes beside the triangle, at most.
 uint64_t instance_text_bytes(int32_t n);
 
-// Prepares the text of the instance of n cities and this seed. Returns
-// false when its working memory cannot be had.
+// Prepares the text of the instance of n cities and this seed. The text
+// reads each row of the triangle once progress (if not null) says it is
+// filled. Returns false when its working memory cannot be had.
 bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
-                         uint32_t seed, const uint8_t* triangle);
+                         uint32_t seed, const uint8_t* triangle,
+                         FillProgress* progress);
 
 // Writes the next part of the text at block, at most room bytes (room is
 // at least 1 KiB), sets *length to how many, and *last once the text is

@@ -12,11 +12,31 @@ namespace gerador {
 namespace {
 
 // Draws are made into a small buffer on the stack, then turned into
-// distances; the stop request is looked at once per stretch.
+// distances; the stop request is looked at, and the progress told, once
+// per stretch.
 constexpr size_t kDrawsAtOnce = 4096;
-constexpr uint64_t kDrawsBetweenStopChecks = uint64_t{1} << 22;
+constexpr uint64_t kDrawsPerStretch = uint64_t{1} << 20;
+
+void tell_filled(FillProgress* progress, uint64_t filled) {
+  if (progress == nullptr) {
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> hold(progress->lock);
+    progress->filled = filled;
+  }
+  progress->changed.notify_all();
+}
 
 }  // namespace
+
+void wait_until_filled(FillProgress* progress, uint64_t bytes) {
+  if (progress == nullptr) {
+    return;
+  }
+  std::unique_lock<std::mutex> hold(progress->lock);
+  progress->changed.wait(hold, [&] { return progress->filled >= bytes; });
+}
 
 void TriangleDeleter::operator()(uint8_t* triangle) const {
   free_pages(triangle, static_cast<size_t>(bytes));
@@ -36,13 +56,18 @@ Triangle allocate_triangle(int32_t n) {
 }
 
 bool fill_triangle(uint8_t* triangle, int32_t n, uint32_t seed,
-                   const std::atomic<bool>& stop) {
+                   const std::atomic<bool>& stop, FillProgress* progress) {
   RandomStream stream = stream_of_seed(seed, 0);
   const uint64_t total = triangle_bytes(n);
   int32_t draws[kDrawsAtOnce];
   for (uint64_t done = 0; done < total;) {
-    if (done % kDrawsBetweenStopChecks == 0 && stop.load()) {
-      return false;
+    if (done % kDrawsPerStretch == 0) {
+      tell_filled(progress, done);
+      if (stop.load()) {
+        // A reader waiting for the rest goes on, to find the stop itself.
+        tell_filled(progress, total);
+        return false;
+      }
     }
     const size_t count = total - done < kDrawsAtOnce
                              ? static_cast<size_t>(total - done)
@@ -53,6 +78,7 @@ bool fill_triangle(uint8_t* triangle, int32_t n, uint32_t seed,
     }
     done += count;
   }
+  tell_filled(progress, total);
   return true;
 }
 

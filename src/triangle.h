@@ -6,8 +6,10 @@
 #define GERADOR_TRIANGLE_H_
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace gerador {
 
@@ -24,11 +26,23 @@ uint64_t triangle_bytes(int32_t n);
 // Allocates an unfilled triangle for n >= 0; null when it cannot be held.
 Triangle allocate_triangle(int32_t n);
 
+// How much of a triangle is filled, for a thread that reads it while
+// another fills it.
+struct FillProgress {
+  std::mutex lock;
+  std::condition_variable changed;
+  uint64_t filled = 0;  // bytes from the start
+};
+
+// Returns once the first `bytes` of the triangle are filled, or its
+// filling has stopped.
+void wait_until_filled(FillProgress* progress, uint64_t bytes);
+
 // Fills the triangle with the distances of the instance of this seed: the
-// draws that gerador makes after srand(seed). Returns false, part filled,
-// once *stop is seen true.
+// draws that gerador makes after srand(seed), telling progress (if not
+// null) as it goes. Returns false, part filled, once stop is seen true.
 bool fill_triangle(uint8_t* triangle, int32_t n, uint32_t seed,
-                   const std::atomic<bool>& stop);
+                   const std::atomic<bool>& stop, FillProgress* progress);
 
 }  // namespace gerador
 

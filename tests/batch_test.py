@@ -215,13 +215,14 @@ class BatchTest(unittest.TestCase):
             "its folder: "), said)
 
     def test_file_size_limit_leaves_no_partial_file(self):
+        # 1100 cities: filled by a thread of its own while it is written.
         def limit_file_size():
             resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
-        done = run(["-n", "100,1000", "-s", "1-3", "-j", "1", "-o", "out"],
+        done = run(["-n", "100,1100", "-s", "1-3", "-j", "1", "-o", "out"],
                    self.work, preexec_fn=limit_file_size)
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr.decode().splitlines(),
-                         ["gerador-batch: out/n1000-s1.txt: File too large"])
+                         ["gerador-batch: out/n1100-s1.txt: File too large"])
         whole = [f"n100-s{seed}.txt" for seed in [1, 2, 3]]
         self.assertEqual(sorted(os.listdir(self.path("out"))), whole)
         self.assertEqual(sorted(done.stdout.decode().splitlines()),

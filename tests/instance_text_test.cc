@@ -22,10 +22,11 @@ std::string text_in_blocks(InstanceFormat format, int32_t n, uint32_t seed,
   gerador::Triangle triangle = gerador::allocate_triangle(n);
   EXPECT_TRUE(triangle);
   const std::atomic<bool> no_stop{false};
-  EXPECT_TRUE(gerador::fill_triangle(triangle.get(), n, seed, no_stop));
-  gerador::InstanceText text;
   EXPECT_TRUE(
-      gerador::start_instance_text(&text, format, n, seed, triangle.get()));
+      gerador::fill_triangle(triangle.get(), n, seed, no_stop, nullptr));
+  gerador::InstanceText text;
+  EXPECT_TRUE(gerador::start_instance_text(&text, format, n, seed,
+                                           triangle.get(), nullptr));
   std::string whole;
   std::vector<char> block(room);
   for (bool last = false; !last;) {
