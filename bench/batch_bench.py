@@ -4,6 +4,10 @@
 For each format it makes one instance of --count cities (10000 by default)
 and, in turn with it (A B A B ...), in the same folder, dd writes as many
 MiB of zeros: the least any program pays to put that file on this disk.
+Each is measured twice: writing a new file (the last run's output removed
+before the sync) and replacing the file of the run before, where ext4
+writes out the new file's blocks at the rename that replaces the old one
+(its auto_da_alloc), and dd's O_TRUNC frees the old one's.
 Then it makes 1000 instances of 100 cities (-s 1-1000) with the default -j.
 Every run starts after sync, outside the timing, right after the one before
 ("back to back"). It prints medians, the ratio to dd, and the peak resident
@@ -38,7 +42,12 @@ def row(cells):
     return "| " + " | ".join(cells) + " |"
 
 
-def one_instance(form, n, runs, work):
+def remove_outputs(work):
+    for name in os.listdir(work):
+        os.remove(os.path.join(work, name))
+
+
+def one_instance(form, n, runs, work, replacing):
     command = [BATCH, "-n", str(n), "-s", "1765886400", "-f", form]
     timed(command, work)  # warm-up, and the file's size
     name = [f for f in os.listdir(work) if f.startswith("n")][0]
@@ -48,13 +57,19 @@ def one_instance(form, n, runs, work):
     timed(dd, work)
     times, floor_times, peak = [], [], 0
     for _ in range(runs):
+        if not replacing:
+            remove_outputs(work)
         seconds, resident = timed(command, work)
         times.append(seconds)
         peak = max(peak, resident)
+        if not replacing:
+            remove_outputs(work)
         floor_times.append(timed(dd, work)[0])
     median, floor = statistics.median(times), statistics.median(floor_times)
     budget = (n * n / 2 + 16 * MIB) / MIB
-    return row([f"1 of {n}, {form}", f"{size / MIB:.1f}", f"{median:.4f}",
+    files = "replacing" if replacing else "new file"
+    return row([f"1 of {n}, {form}, {files}", f"{size / MIB:.1f}",
+                f"{median:.4f}",
                 f"{floor:.4f}", f"{median / floor:.2f}x", f"{peak / 1024:.1f}",
                 f"{budget:.1f}"])
 
@@ -90,10 +105,11 @@ def main():
     print(row(["---"] * 7))
     work = tempfile.mkdtemp(prefix="bench-", dir=BUILD)
     try:
-        for form in ["txt", "tsplib", "tsplib-upper"]:
-            print(one_instance(form, args.count, args.runs, work), flush=True)
-            for name in os.listdir(work):
-                os.remove(os.path.join(work, name))
+        for replacing in [False, True]:
+            for form in ["txt", "tsplib", "tsplib-upper"]:
+                print(one_instance(form, args.count, args.runs, work,
+                                   replacing), flush=True)
+                remove_outputs(work)
         print(many_instances(args.runs, work), flush=True)
     finally:
         shutil.rmtree(work)

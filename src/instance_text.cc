@@ -19,6 +19,18 @@ namespace {
 constexpr int32_t kBandRows = 64;
 constexpr uint64_t kBandBytes = uint64_t{8} << 20;
 
+// How far ahead the band asks for the rows of the triangle it will read.
+constexpr size_t kPrefetchRows = 8;
+
+// A hint where the compiler offers one; without it, a plain load later.
+inline void prefetch(const uint8_t* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  static_cast<void>(address);
+#endif
+}
+
 constexpr char kTrailer[] = "EOF\n";
 constexpr size_t kTrailerLength = sizeof kTrailer - 1;
 
@@ -66,6 +78,14 @@ void make_band(InstanceText* text) {
   // Left of the diagonal, entry (i, j) is the triangle's (j, i): row j of
   // the triangle holds the entries of the band's rows side by side.
   for (size_t j = 0; j < first + rows; ++j) {
+    // The rows above are far apart and not in cache: asking for their
+    // strips a few rows ahead lets the loads overlap this copying.
+    if (j + kPrefetchRows < first) {
+      const uint8_t* ahead = triangle + draws_before_row(n, j + kPrefetchRows) +
+                             first - (j + kPrefetchRows) - 1;
+      prefetch(ahead);
+      prefetch(ahead + kBandRows - 1);
+    }
     const uint8_t* above = triangle + draws_before_row(n, j);
     for (size_t k = j < first ? 0 : j - first + 1; k < rows; ++k) {
       band[k * n + j] = above[first + k - j - 1];
