@@ -20,7 +20,8 @@ trap restore EXIT
 fail() { echo "install check: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
-for file in bin/gerador bin/gerador-to-tsplib share/man/man1/gerador.1; do
+for file in bin/gerador bin/gerador-batch bin/gerador-to-tsplib \
+  share/man/man1/gerador.1 share/man/man1/gerador-batch.1; do
   [ -f "$prefix/$file" ] || fail "$file not installed"
 done
 [ -x "$prefix/bin/gerador-to-tsplib" ] || fail "the converter is not executable"
@@ -32,6 +33,9 @@ grep -qx "DIMENSION: 3" a.tsp || fail "the installed converter wrote no instance
 "$prefix/bin/gerador-to-tsplib" missing.txt 2> said.txt && fail "a missing file was taken"
 grep -q "^gerador-to-tsplib: cannot read missing.txt" said.txt ||
   fail "the converter does not say its installed name: $(cat said.txt)"
+"$prefix/bin/gerador-batch" -n 3 -s 0 -o batch > /dev/null
+[ "$(cat batch/n3-s0.txt)" = "3 0 45 85 45 0 65 85 65 0 " ] ||
+  fail "the installed gerador-batch wrote no instance of seed 0"
 
 xargs rm < "$manifest"
 left=$(find "$prefix" -type f)

@@ -106,6 +106,38 @@ class ReadmeTest(unittest.TestCase):
                          "second 1000 failed: Erro ao abrir o arquivo\n")
         self.assertEqual(os.listdir(os.path.join(self.root, "instances")), [])
 
+    def test_gerador_batch_recipes(self):
+        commands = blocks("sh", "build/gerador-batch")
+        self.assertEqual(len(commands), 3)
+        for code in commands:
+            with self.subTest(code=code):
+                run = self.sh(code)
+                self.assertEqual((run.returncode, run.stderr), (0, ""))
+                folder = code.split(" -o ")[1]
+                made = sorted(os.listdir(os.path.join(self.root, folder)))
+                self.assertEqual(sorted(run.stdout.splitlines()),
+                                 [os.path.join(folder, name) for name in made])
+                counts = [int(n) for n in code.split(" -n ")[1].split()[0]
+                          .split(",")]
+                seeds = 10 if "1000-1009" in code or "random:10" in code \
+                    else 20
+                self.assertEqual(len(made), len(counts) * seeds)
+                shutil.rmtree(os.path.join(self.root, folder))
+        # The consecutive seconds are gerador's.
+        self.sh(commands[0])
+        for second in [1000, 1009]:
+            self.make_instance(100, f"1970-01-01 00:{second // 60:02}:"
+                                    f"{second % 60:02}")
+            with open(os.path.join(self.root, "a.txt"), "rb") as a, \
+                    open(os.path.join(self.root, "instances",
+                                      f"n100-s{second}.txt"), "rb") as f:
+                self.assertEqual(f.read(), a.read())
+        [shown] = [code for lang, code in recipe_blocks()
+                   if code.startswith("NAME: n4-s0\n")]
+        run = self.sh("build/gerador-batch -n 4 -s 0 -f tsplib-upper && "
+                      "cat n4-s0.tsp")
+        self.assertEqual(run.stdout, "n4-s0.tsp\n" + shown + "\n")
+
     def test_the_converter_writes_what_the_readme_shows(self):
         [code] = blocks("sh", "scripts/to-tsplib")
         [shown] = [code for lang, code in recipe_blocks()
