@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "ignore_result.h"
 #include "instance_file.h"
 
 namespace gerador {
@@ -28,15 +29,44 @@ bool open_closed_standard_descriptors() {
   return true;
 }
 
-// True unless another run holds the file. A file system without locks
-// says so with another error, and the run goes on without one.
+// True unless another run holds the file: a flock lock, as other Linux
+// runs take it, or a record lock on the agreed byte, as the Windows build
+// takes it under wine. A file system without locks says so with another
+// error, and the run goes on without them.
 bool lock_or_no_locks(int fd) {
-  return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    return false;
+  }
+  struct flock record = {};
+  record.l_type = F_WRLCK;
+  record.l_whence = SEEK_SET;
+  record.l_start = static_cast<off_t>(kRunLockOffset);
+  record.l_len = 1;
+  // An open file description's lock goes with the descriptor's close, as
+  // flock's does, not with any close of the file in the process.
+  return fcntl(fd, F_OFD_SETLK, &record) == 0 ||
+         (errno != EAGAIN && errno != EACCES);
+}
+
+// Takes fd's file for this run: a regular file is locked, then emptied; a
+// FIFO, a terminal or a device is written as it is.
+bool take_file(int fd) {
+  struct stat file;
+  if (fstat(fd, &file) != 0) {
+    return false;
+  }
+  if (!S_ISREG(file.st_mode)) {
+    return true;
+  }
+  if (!lock_or_no_locks(fd)) {
+    return false;
+  }
+  return ftruncate(fd, 0) == 0;
 }
 
 }  // namespace
 
-FILE* open_instance_file() {
+FILE* open_locked_instance_file() {
   if (!open_closed_standard_descriptors()) {
     return nullptr;
   }
@@ -47,27 +77,32 @@ FILE* open_instance_file() {
   if (fd < 0) {
     return nullptr;
   }
-  struct stat file;
-  const bool ours = fstat(fd, &file) == 0 &&
-                    (!S_ISREG(file.st_mode) ||
-                     (lock_or_no_locks(fd) && ftruncate(fd, 0) == 0));
-  FILE* fp = ours ? fdopen(fd, "w") : nullptr;
-  if (fp == nullptr) {
+  if (!take_file(fd)) {
     close(fd);
     return nullptr;
   }
-  // The writer hands over whole blocks; unbuffered, the stream keeps none
-  // of them back to land in the file after it has been emptied.
-  std::setvbuf(fp, nullptr, _IONBF, 0);
+  FILE* fp = fdopen(fd, "w");
+  if (fp == nullptr) {
+    close(fd);
+  }
   return fp;
 }
 
-bool close_instance_file(FILE* fp, bool written) {
-  // A FIFO or a device cannot be emptied and keeps nothing anyway.
-  if (!written && ftruncate(fileno(fp), 0) != 0) {
-    // Nothing more can be done: the run reports the failed write.
+int descriptor_of(FILE* fp) { return fileno(fp); }
+
+int duplicate_descriptor(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 0); }
+
+void empty_descriptor(int fd) {
+  // A FIFO or a device cannot be emptied, and keeps nothing anyway.
+  if (fd != -1) {
+    ignore_result(ftruncate(fd, 0));
   }
-  return std::fclose(fp) == 0 && written;
+}
+
+void close_descriptor(int fd) {
+  if (fd != -1) {
+    close(fd);
+  }
 }
 
 }  // namespace gerador

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "ignore_result.h"
 #include "interruption.h"
 
 namespace gerador {
@@ -82,8 +83,9 @@ void undo_and_end(int signal_number) {
     tcsetattr(STDIN_FILENO, TCSANOW, settings);
   }
   const int file = instance_file.load();
-  if (file != kNoFile && ftruncate(file, 0) != 0) {
+  if (file != kNoFile) {
     // A file that cannot be emptied is left as it is.
+    ignore_result(ftruncate(file, 0));
   }
   // The signal is blocked until the handler returns; then its default
   // action ends the process, before any other code of this thread runs.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,6 +233,55 @@ TEST(GeradorTest, FailedWriteLeavesNoPartialInstance) {
     EXPECT_EQ(run.exit_status, 1) << reply;
     EXPECT_EQ(run.output, kPrompt + "Erro ao gravar o arquivo\n") << reply;
     EXPECT_EQ(read_file(dir.path("a.txt")), "") << reply;
+  }
+}
+
+// A close that fails after a whole write (a network file system reports a
+// failed writeback there) must not leave the instance behind as if whole.
+TEST(GeradorTest, FailedCloseAfterAWholeWriteLeavesTheFileEmpty) {
+  TempDir dir;
+  RunOptions options;
+  options.input = "5\n";
+  options.environment = {std::string("LD_PRELOAD=") + CLOSE_FAILS_PATH};
+  const RunResult run = run_gerador(dir, options);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.output, kPrompt + "Erro ao gravar o arquivo\n");
+  EXPECT_EQ(read_file(dir.path("a.txt")), "");
+}
+
+// Another program's lock on a.txt refuses the run before its prompt and
+// leaves the file as it was: a flock lock, as another Linux run takes it, or
+// a record lock, as the Windows build takes one under wine, on the whole
+// file or on the byte both builds agree on.
+TEST(GeradorTest, OtherProgramsLocksRefuseTheRun) {
+  enum Lock { kFlock, kWholeFileRecord, kAgreedByteRecord };
+  for (Lock lock : {kFlock, kWholeFileRecord, kAgreedByteRecord}) {
+    SCOPED_TRACE(lock);
+    TempDir dir;
+    gerador_test::write_file(dir.path("a.txt"), "kept");
+    const int held = open(dir.path("a.txt").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    struct flock record = {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    if (lock == kAgreedByteRecord) {
+      record.l_start = off_t{1} << 62;
+      record.l_len = 1;
+    }
+    if (lock == kFlock) {
+      ASSERT_EQ(flock(held, LOCK_EX), 0);
+    } else {
+      // This process's own lock, as wine's server holds one for a Windows
+      // program.
+      ASSERT_EQ(fcntl(held, F_SETLK, &record), 0);
+    }
+    RunOptions options;
+    options.input = "3\n";
+    const RunResult run = run_gerador(dir, options);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.output, "Erro ao abrir o arquivo\n");
+    EXPECT_EQ(read_file(dir.path("a.txt")), "kept");
+    close(held);
   }
 }
 

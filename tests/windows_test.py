@@ -164,17 +164,27 @@ class RedirectedInputTest(unittest.TestCase):
 
 
     def test_second_run_is_refused_while_the_first_waits_at_its_prompt(self):
+        # Either build first, either second: each sees the other's lock.
+        exe, native = ["wine", EXE], [NATIVE]
+        for first_command, second_command in [(exe, exe), (exe, native),
+                                              (native, exe)]:
+            with self.subTest(first=first_command[-1],
+                              second=second_command[-1]):
+                self.second_run_refused(first_command, second_command)
+
+    def second_run_refused(self, first_command, second_command):
         work = fresh_directory()
         first_output = os.path.join(work, "..", "first.out")
         with open(first_output, "wb") as stdout, open(WINE_LOG, "ab") as stderr:
-            first = subprocess.Popen(["wine", EXE], cwd=work, env=WINE_ENV,
+            first = subprocess.Popen(first_command, cwd=work, env=WINE_ENV,
                                      stdin=subprocess.PIPE, stdout=stdout,
                                      stderr=stderr)
         try:
             wait_for(lambda: read(first_output) == PROMPT,
                      "the first run's prompt", lambda: read(first_output))
-            self.assertEqual(run_exe(work, b"1000\n"),
+            self.assertEqual(run(second_command, work, b"1000\n", WINE_ENV),
                              (1, b"Erro ao abrir o arquivo\n"))
+            self.assertEqual(read(os.path.join(work, "a.txt")), b"")
             first.stdin.write(b"5\n")
             first.stdin.close()
             self.assertEqual(first.wait(timeout=RUN_TIMEOUT), 0)
