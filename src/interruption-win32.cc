@@ -18,17 +18,24 @@ static_assert(std::atomic<HANDLE>::is_always_lock_free,
 HANDLE writing_thread = nullptr;
 
 BOOL WINAPI undo_and_end(DWORD) {
-  const HANDLE file = instance_file.load();
-  if (file == INVALID_HANDLE_VALUE) {
-    return FALSE;  // the default handling ends the process
-  }
-  // The writer stops first, so that no write can follow the emptying.
-  // SuspendThread only asks; GetThreadContext returns once it has stopped,
-  // after a write in progress has ended.
-  if (SuspendThread(writing_thread) != static_cast<DWORD>(-1)) {
+  // The writer stops first, so that no write can follow the emptying and
+  // the file's handle cannot be closed in between. SuspendThread only
+  // asks; GetThreadContext returns once it has stopped, after a write in
+  // progress has ended.
+  const bool suspended =
+      writing_thread != nullptr &&
+      SuspendThread(writing_thread) != static_cast<DWORD>(-1);
+  if (suspended) {
     CONTEXT context = {};
     context.ContextFlags = CONTEXT_CONTROL;
     GetThreadContext(writing_thread, &context);
+  }
+  const HANDLE file = instance_file.load();
+  if (file == INVALID_HANDLE_VALUE) {
+    if (suspended) {
+      ResumeThread(writing_thread);
+    }
+    return FALSE;  // the default handling ends the process
   }
   const LARGE_INTEGER start = {};
   if (SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
@@ -63,14 +70,14 @@ void remove_on_fault(size_t, const char*) {}
 
 void end_by_interruption(int) { ExitProcess(STATUS_CONTROL_C_EXIT); }
 
-void handle_interruptions() { SetConsoleCtrlHandler(undo_and_end, TRUE); }
+void handle_interruptions() {
+  // Set before the handler can run, and never again.
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
+                  &writing_thread, 0, FALSE, DUPLICATE_SAME_ACCESS);
+  SetConsoleCtrlHandler(undo_and_end, TRUE);
+}
 
 void empty_on_interruption(FILE* fp) {
-  if (writing_thread == nullptr) {
-    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(),
-                    GetCurrentProcess(), &writing_thread, 0, FALSE,
-                    DUPLICATE_SAME_ACCESS);
-  }
   instance_file.store(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(fp))));
 }
 

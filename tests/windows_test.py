@@ -18,6 +18,7 @@ wine prints goes to a file, never to a pipe that would have to be drained.
 import datetime
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -245,13 +246,14 @@ class ConsoleTest(unittest.TestCase):
         self.addCleanup(subprocess.run, self.tmux + ["kill-server"],
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def start(self, session, work):
-        """Starts gerador.exe in work; returns where its status will be."""
+    def start(self, session, work, program=None, arguments=""):
+        """Starts gerador.exe, or program, in work; returns where its status
+        will be."""
         status_path = os.path.join(work, "..", session + ".status")
         wine = " ".join(f"{name}={WINE_ENV[name]}"
                         for name in ("WINEPREFIX", "WINEDEBUG"))
-        command = (f"cd '{work}' && env {wine} wine '{EXE}' 2>>'{WINE_LOG}'; "
-                   f"echo $? > '{status_path}'")
+        command = (f"cd '{work}' && env {wine} wine '{program or EXE}' "
+                   f"{arguments} 2>>'{WINE_LOG}'; echo $? > '{status_path}'")
         subprocess.run(self.tmux + ["new-session", "-d", "-s", session,
                                     "-x", "100", "-y", "20", command],
                        check=True)
@@ -319,12 +321,58 @@ class ConsoleTest(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline,
                             f"nothing written: {self.screen(session)!r}")
             time.sleep(WRITING_POLL_INTERVAL)
+        self.assertTrue(stopped, "the program's process was not found")
         self.send(session, "C-c")
         wait_for(lambda: os.path.exists(status_path), "the end")
         # Windows ends a process on Ctrl+C with STATUS_CONTROL_C_EXIT,
         # 0xC000013A, of which a Unix shell sees the low byte.
         self.assertEqual(read(status_path).strip(), b"58")
         self.assertEqual(os.path.getsize(instance), 0)
+
+    def test_ctrl_c_mid_batch_removes_what_is_being_written(self):
+        session, work = "batch-ctrl-c", fresh_directory()
+        status_path = self.start(session, work, BATCH_EXE,
+                                 "-n 1500 -s 1-40 -j 1 -o out")
+        out = os.path.join(work, "out")
+
+        def listed():
+            return os.listdir(out) if os.path.isdir(out) else []
+
+        def hidden():
+            return [name for name in listed() if name.startswith(".")]
+
+        # Held still once a file is in place and another is being written,
+        # so that Ctrl+C lands mid-write however fast the machine is.
+        deadline = time.monotonic() + CONSOLE_TIMEOUT
+        while True:
+            self.assertFalse(os.path.exists(status_path), "ended first")
+            self.assertLess(time.monotonic(), deadline,
+                            f"nothing written: {self.screen(session)!r}")
+            if hidden() and len(listed()) > 2:
+                # The program itself, not the tmux or shell that started it.
+                pids = subprocess.run(
+                    ["pgrep", "-f", r"^[^ ]*gerador-batch\.exe"],
+                    capture_output=True, text=True).stdout
+                stopped = [int(pid) for pid in pids.split()]
+                for pid in stopped:
+                    os.kill(pid, signal.SIGSTOP)
+                if hidden():
+                    break
+                for pid in stopped:
+                    os.kill(pid, signal.SIGCONT)
+            time.sleep(WRITING_POLL_INTERVAL)
+        self.assertTrue(stopped, "the program's process was not found")
+        self.send(session, "C-c")
+        for pid in stopped:
+            os.kill(pid, signal.SIGCONT)
+        wait_for(lambda: os.path.exists(status_path), "the end")
+        self.assertEqual(read(status_path).strip(), b"58")
+        self.assertEqual(hidden(), [])
+        names = listed()
+        self.assertTrue(0 < len(names) < 40, names)
+        for name in names:
+            self.assertEqual(len(read(os.path.join(out, name)).split()),
+                             1 + 1500 * 1500, name)
 
 
 if __name__ == "__main__":
