@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,12 +96,11 @@ TEST(GeradorTest, SeedZeroLargeInstancesMatchTheirFingerprints) {
 
 // A thread's stack is as large as the stack limit; under an address-space
 // limit smaller than that no second thread can be started, and the one
-// thread must fill and write the very same instance alone.
+// thread must fill and write the very same instance alone. The sanitizers
+// allow no address-space limit, so their build has neither test, rather
+// than a test that cannot run.
+#ifndef __SANITIZE_ADDRESS__
 TEST(GeradorTest, WithoutASecondThreadTheInstanceIsTheSame) {
-  if (!gerador_test::address_space_limits_apply()) {
-    GTEST_SKIP() << "no second thread can be denied without an address-space "
-                    "limit, which the sanitizers do not allow";
-  }
   TempDir dir;
   RunOptions options = at_epoch("1447\n");
   options.address_space_limit = kGibibyte;
@@ -108,6 +109,7 @@ TEST(GeradorTest, WithoutASecondThreadTheInstanceIsTheSame) {
   ASSERT_EQ(run.exit_status, 0);
   EXPECT_EQ(fingerprint(read_file(dir.path("a.txt"))), 0xb161bf87faf680c5ULL);
 }
+#endif  // __SANITIZE_ADDRESS__
 
 TEST(GeradorTest, LargerInstanceIsWholeAndWellFormed) {
   const int n = 301;
@@ -288,32 +290,83 @@ TEST(GeradorTest, OtherProgramsLocksRefuseTheRun) {
 // Large enough that writing its 220 MB takes a while even on a fast
 // machine, so the signal arrives while the file is being written.
 const char kLargeReply[] = "8000\n";
+const long kLargeCount = 8000;
 
-// Every signal that ends a process by default, faults and a real-time one
-// included, sent as a.txt is written: it must be left empty, and the
-// program must die of that signal, as a shell expects.
+// Whether the system's default action for the signal ends a process: a
+// child with the default disposition sends it to itself.
+bool ends_a_process_by_default(int signal_number) {
+  const pid_t child = fork();
+  if (child == 0) {
+    gerador_test::reset_signals_as_a_shell_does();
+    // No core file, as Debian's shells start a command.
+    const rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    kill(getpid(), signal_number);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, WUNTRACED);
+  if (WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+  }
+  return WIFSIGNALED(status);
+}
+
+// Every signal from 1 to SIGRTMAX whose default action ends a process, sent
+// while a.txt is written: it must be left empty, and the program must die
+// of that signal, as a shell expects. Not SIGKILL, which no program can
+// catch, nor the C library's own signals from 32 to below SIGRTMIN, which
+// it does not let a program take over; SIGXFSZ is ignored, so that a write
+// past the file-size limit fails instead, and the run goes on.
 TEST(GeradorTest, InterruptionWhileWritingLeavesTheFileEmpty) {
-  const int signals[] = {SIGTERM, SIGINT,  SIGHUP,  SIGQUIT,      SIGUSR1,
-                         SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM,    SIGPROF,
-                         SIGXCPU, SIGSEGV, SIGBUS,  SIGFPE,       SIGILL,
-                         SIGABRT, SIGTRAP, SIGSYS,  SIGRTMIN + 2, SIGRTMAX};
-  for (int signal_number : signals) {
-    SCOPED_TRACE(strsignal(signal_number));
+  int tried = 0;
+  for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+    if (signal_number == SIGKILL ||
+        (signal_number >= 32 && signal_number < SIGRTMIN) ||
+        !ends_a_process_by_default(signal_number)) {
+      continue;
+    }
+    SCOPED_TRACE(std::to_string(signal_number) + " " +
+                 strsignal(signal_number));
+    ++tried;
     TempDir dir;
     RunOptions options;
     options.input = kLargeReply;
     options.signal_once_writing = signal_number;
     const RunResult run = run_gerador(dir, options);
+    ASSERT_TRUE(run.held_writing);
+    const std::string file = read_file(dir.path("a.txt"));
+    if (signal_number == SIGXFSZ) {
+      EXPECT_EQ(run.exit_status, 0);
+      EXPECT_EQ(std::count(file.begin(), file.end(), ' '),
+                1 + kLargeCount * kLargeCount);
+      continue;
+    }
     EXPECT_EQ(run.signal, signal_number) << "exit status " << run.exit_status;
-    EXPECT_EQ(read_file(dir.path("a.txt")).size(), 0U);
+    EXPECT_EQ(file.size(), 0U);
   }
+  // At the least 20 of the classic signals, and every real-time one.
+  EXPECT_GE(tried, 20 + SIGRTMAX - SIGRTMIN + 1);
 }
 
+// A fault in the thread that formats while the other writes is left to the
+// writing thread, which empties the file before the process dies of it.
+TEST(GeradorTest, FaultInTheFormattingThreadLeavesTheFileEmpty) {
+  TempDir dir;
+  RunOptions options;
+  options.input = kLargeReply;
+  options.signal_once_writing = SIGSEGV;
+  options.signal_a_helper_thread = true;
+  const RunResult run = run_gerador(dir, options);
+  ASSERT_TRUE(run.held_writing);
+  EXPECT_EQ(run.signal, SIGSEGV) << "exit status " << run.exit_status;
+  EXPECT_EQ(read_file(dir.path("a.txt")).size(), 0U);
+}
+
+#ifndef __SANITIZE_ADDRESS__
 TEST(GeradorTest, InterruptionOfTheOneThreadWriterLeavesTheFileEmpty) {
-  if (!gerador_test::address_space_limits_apply()) {
-    GTEST_SKIP() << "no second thread can be denied without an address-space "
-                    "limit, which the sanitizers do not allow";
-  }
   TempDir dir;
   RunOptions options;
   options.input = kLargeReply;
@@ -322,9 +375,11 @@ TEST(GeradorTest, InterruptionOfTheOneThreadWriterLeavesTheFileEmpty) {
   options.address_space_limit = kGibibyte;
   options.stack_limit = 2 * kGibibyte;
   const RunResult run = run_gerador(dir, options);
+  ASSERT_TRUE(run.held_writing);
   EXPECT_EQ(run.signal, SIGTERM) << "exit status " << run.exit_status;
   EXPECT_EQ(read_file(dir.path("a.txt")).size(), 0U);
 }
+#endif  // __SANITIZE_ADDRESS__
 
 // nohup starts a program with SIGHUP ignored: the run must go on to the end.
 TEST(GeradorTest, IgnoredHangupDoesNotEndTheRun) {
@@ -334,9 +389,11 @@ TEST(GeradorTest, IgnoredHangupDoesNotEndTheRun) {
   options.ignored_signals = {SIGHUP};
   options.signal_once_writing = SIGHUP;
   const RunResult run = run_gerador(dir, options);
+  ASSERT_TRUE(run.held_writing);
   ASSERT_EQ(run.exit_status, 0);
   const std::string file = read_file(dir.path("a.txt"));
-  EXPECT_EQ(std::count(file.begin(), file.end(), ' '), 1 + 8000L * 8000L);
+  EXPECT_EQ(std::count(file.begin(), file.end(), ' '),
+            1 + kLargeCount * kLargeCount);
 }
 
 }  // namespace
@@ -415,19 +472,14 @@ TEST(GeradorTest, SecondRunIsRefusedWhileTheFirstWrites) {
   TempDir dir;
   RunOptions first;
   first.input = kLargeReply;
-  first.while_running = [&](const std::string&) {
-    struct stat instance;
-    ASSERT_TRUE(eventually([&] {
-      return stat(dir.path("a.txt").c_str(), &instance) == 0 &&
-             instance.st_size > 0;
-    }));
-    expect_refused_beside(dir);
-  };
+  first.while_held_writing = [&] { expect_refused_beside(dir); };
   const RunResult run = run_gerador(dir, first);
+  ASSERT_TRUE(run.held_writing);
   ASSERT_EQ(run.exit_status, 0);
   const std::string file = read_file(dir.path("a.txt"));
   EXPECT_EQ(file.compare(0, 5, "8000 "), 0);
-  EXPECT_EQ(std::count(file.begin(), file.end(), ' '), 1 + 8000L * 8000L);
+  EXPECT_EQ(std::count(file.begin(), file.end(), ' '),
+            1 + kLargeCount * kLargeCount);
 }
 
 // With standard output closed, the file would take its descriptor and the

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,8 +139,6 @@ void reset_signals_as_a_shell_does() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-bool address_space_limits_apply() { return !kSanitized; }
-
 std::string gerador_path() { return GERADOR_PATH; }
 
 RunResult run_gerador(const TempDir& dir, const RunOptions& options) {
@@ -167,33 +166,95 @@ RunResult run_gerador(const TempDir& dir, const RunOptions& options) {
   // A program that hangs is ended, so that the test fails in a minute
   // instead of waiting for the test runner's own limit.
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-  const std::string instance_path = dir.path("a.txt");
-  int signal_to_send = options.signal_once_writing;
-  pid_t ended = 0;
-  while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    if (signal_to_send == 0) {
-      std::this_thread::sleep_for(kPollInterval);
-      continue;
-    }
-    struct stat instance;
-    if (stat(instance_path.c_str(), &instance) == 0 && instance.st_size > 0) {
-      kill(child, signal_to_send);
-      signal_to_send = 0;
-    }
-    std::this_thread::sleep_for(kWritingPollInterval);
+  bool held = false;
+  if (options.signal_once_writing != 0 || options.while_held_writing) {
+    held = hold_once_writing(child, dir.path("a.txt"), &status);
   }
-  if (ended == 0) {
-    kill(child, SIGKILL);
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  if (held) {
+    if (options.while_held_writing) {
+      options.while_held_writing();
     }
+    if (options.signal_once_writing != 0) {
+      const pid_t helper = helper_thread_of(child);
+      if (options.signal_a_helper_thread && helper != 0) {
+        syscall(SYS_tgkill, child, helper, options.signal_once_writing);
+      } else if (!options.signal_a_helper_thread) {
+        kill(child, options.signal_once_writing);
+      }
+    }
+    kill(child, SIGCONT);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  // A program reaped while it was to be held is not waited for again.
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    std::this_thread::sleep_for(kPollInterval);
   }
   RunResult result;
+  result.held_writing = held;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.output = read_file(output_path);
   return result;
+}
+
+namespace {
+
+// True when the process has the file at path open.
+bool holds_open(pid_t pid, const std::string& path) {
+  const std::filesystem::path wanted = std::filesystem::canonical(path);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           "/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry.path(), unreadable) == wanted) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool hold_once_writing(pid_t pid, const std::string& path, int* status) {
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(pid, status, WNOHANG) == pid) {
+      return false;
+    }
+    struct stat instance;
+    if (stat(path.c_str(), &instance) == 0 && instance.st_size > 0) {
+      kill(pid, SIGSTOP);
+      if (waitpid(pid, status, WUNTRACED) != pid || !WIFSTOPPED(*status)) {
+        return false;
+      }
+      if (holds_open(pid, path)) {
+        return true;
+      }
+      // Already closed: the writing is over, and nothing is held.
+      kill(pid, SIGCONT);
+      return false;
+    }
+    std::this_thread::sleep_for(kWritingPollInterval);
+  }
+  return false;
+}
+
+pid_t helper_thread_of(pid_t pid) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           "/proc/" + std::to_string(pid) + "/task", error)) {
+    const pid_t thread = std::stoi(entry.path().filename().string());
+    if (thread != pid) {
+      return thread;
+    }
+  }
+  return 0;
 }
 
 std::string read_file(const std::string& path) {

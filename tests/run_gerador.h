@@ -2,6 +2,8 @@
 #ifndef GERADOR_TESTS_RUN_GERADOR_H_
 #define GERADOR_TESTS_RUN_GERADOR_H_
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,34 +42,45 @@ struct RunOptions {
                                          // stack of every new thread
   std::vector<int> ignored_signals;      // ignored from the start, as
                                          // nohup ignores SIGHUP
-  int signal_once_writing = 0;           // sent as soon as a.txt grows
+  int signal_once_writing = 0;           // sent while held mid-write
+  bool signal_a_helper_thread = false;   // to a thread other than the
+                                         // first, instead of the process
+  // Called while the program is held still mid-write.
+  std::function<void()> while_held_writing;
   // Called once the program is started, with the path its standard output
   // goes to; the run is waited for when it returns.
   std::function<void(const std::string& output_path)> while_running;
 };
 
 struct RunResult {
-  int exit_status = -1;  // -1 when the program did not exit by itself
-  int signal = 0;        // the signal that ended it, if one did
-  std::string output;    // all it wrote to standard output
+  int exit_status = -1;       // -1 when the program did not exit by itself
+  int signal = 0;             // the signal that ended it, if one did
+  std::string output;         // all it wrote to standard output
+  bool held_writing = false;  // held still while it wrote a.txt
 };
+
+// Holds the process still with SIGSTOP once the file at path holds
+// something while the process has it open, that is mid-write; true then.
+// False, with the status it ended with in *status, when it ends first or
+// closes the file before it can be held. Resume it with SIGCONT.
+bool hold_once_writing(pid_t pid, const std::string& path, int* status);
+
+// A thread of the process other than its first, or 0 when it has none.
+pid_t helper_thread_of(pid_t pid);
 
 // Puts the signal dispositions and mask of a child about to run the program
 // back to what a user's shell gives a command it starts: every signal at its
 // default and none blocked, whatever the test runner set.
 void reset_signals_as_a_shell_does();
 
-// False under AddressSanitizer, which needs more address space than a limit
-// leaves: RunOptions::address_space_limit is then not applied to the run.
-bool address_space_limits_apply();
-
 // The built program's path.
 std::string gerador_path();
 
 // Runs the program in dir.work() and waits for it to end, killing it after
-// a minute. Runs may nest: one may be made from another's while_running. With
-// signal_once_writing, the signal is sent the moment a.txt is seen to hold
-// something; a program that ends before that gets none.
+// a minute. Runs may nest: one may be made from another's while_running.
+// With signal_once_writing or while_held_writing, the program is held
+// still mid-write, the signal sent and the call made, then let go on; a
+// program that ends first is not held, and held_writing says so.
 RunResult run_gerador(const TempDir& dir, const RunOptions& options);
 
 // The whole content of a file; empty when it cannot be read.

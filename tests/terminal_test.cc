@@ -26,7 +26,6 @@ using std::chrono::milliseconds;
 
 const milliseconds kPatience(10000);
 const milliseconds kStep(10);
-const std::chrono::microseconds kWritingStep(200);
 
 bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
@@ -104,19 +103,19 @@ class TerminalRun {
 
   void kill_with(int signal_number) { kill(child_, signal_number); }
 
-  // Waits until the program has started to write a.txt at path; false when
-  // it ends first or does not start.
-  bool writing(const std::string& path) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    struct stat instance;
-    while (stat(path.c_str(), &instance) != 0 || instance.st_size == 0) {
-      if (!still_running() || std::chrono::steady_clock::now() > deadline) {
-        return false;
-      }
-      std::this_thread::sleep_for(kWritingStep);
+  // Holds the program still once it writes a.txt at path; false when it
+  // ends first or does not start. resume() lets it go on.
+  bool held_writing(const std::string& path) {
+    discard_screen();
+    if (!gerador_test::hold_once_writing(child_, path, &status_)) {
+      ended_ = waitpid(child_, &status_, WNOHANG) != 0;
+      return false;
     }
     return true;
   }
+
+  void resume() { kill(child_, SIGCONT); }
+
   int status() const { return status_; }
   bool settings_restored() {
     termios after;
@@ -244,8 +243,10 @@ TEST(TerminalTest, CtrlCWhileWritingLeavesTheFileEmpty) {
   TempDir dir;
   TerminalRun run(dir);
   run.type("8000\n");
-  ASSERT_TRUE(run.writing(dir.path("a.txt")));
+  // Ctrl+C reaches the program held still, and is handled once it goes on.
+  ASSERT_TRUE(run.held_writing(dir.path("a.txt")));
   run.type("\x03");
+  run.resume();
   ASSERT_TRUE(run.ended());
   ASSERT_TRUE(WIFSIGNALED(run.status()));
   EXPECT_EQ(WTERMSIG(run.status()), SIGINT);
