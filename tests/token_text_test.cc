@@ -68,4 +68,32 @@ TEST(TokenTextTest, BlocksEndWithoutOverrunWhateverTheValues) {
   }
 }
 
+// The values at the edge of the table of pairs and just past it, in every
+// pairing, for both kinds of entry: an off-by-one in the table's bound
+// would write another value's text, or read past the table.
+TEST(TokenTextTest, ValuesAroundTheEndOfThePairTable) {
+  const int32_t edge[] = {0, 1, 143, 144, 145, 146, 255, 1000};
+  std::vector<int32_t> values;
+  std::vector<uint8_t> bytes;
+  for (int32_t first : edge) {
+    for (int32_t second : edge) {
+      values.push_back(first);
+      values.push_back(second);
+      if (first < 256 && second < 256) {
+        bytes.push_back(static_cast<uint8_t>(first));
+        bytes.push_back(static_cast<uint8_t>(second));
+      }
+    }
+  }
+  EXPECT_EQ(formatted_in_blocks(values, 4096), printf_tokens(values));
+
+  char block[4096];
+  const uint8_t* next = bytes.data();
+  char* end = gerador::format_entries(block, block + sizeof block, &next,
+                                      bytes.data() + bytes.size());
+  ASSERT_EQ(next, bytes.data() + bytes.size());
+  EXPECT_EQ(std::string(block, end),
+            printf_tokens(std::vector<int32_t>(bytes.begin(), bytes.end())));
+}
+
 }  // namespace
