@@ -155,6 +155,10 @@ class ReadmeTest(unittest.TestCase):
             python = python_for(code)
             with self.subTest(code=code.splitlines()[0]):
                 if python is None:
+                    # Under CI every recipe must run: tests/run.sh installs
+                    # what they import.
+                    if os.environ.get("CI") == "true":
+                        self.fail("no Python here has the block's imports")
                     self.skipTest("no Python here has the block's imports")
                 if "networkx" in code:
                     run = subprocess.run([python, "-c", code], cwd=self.root,

@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . tests/ensure_packages.sh
-ensure_packages cmake g++ libgtest-dev faketime python3 python3-numpy mandoc
+ensure_packages cmake g++ libgtest-dev faketime python3 python3-numpy \
+  python3-networkx mandoc
 
 build=build
 options=(-DGERADOR_TESTS=ON -DGERADOR_WERROR=ON -DGERADOR_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release)

@@ -2,6 +2,7 @@
 """scripts/to-tsplib: a pinned instance converted, and what it refuses."""
 
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -52,8 +53,9 @@ def section(tsplib, n):
 class ToTsplibTest(unittest.TestCase):
 
     def setUp(self):
-        self.work = tempfile.mkdtemp(prefix="to-tsplib-")
-        self.addCleanup(shutil.rmtree, self.work)
+        self.root = tempfile.mkdtemp(prefix="to-tsplib-")
+        self.addCleanup(shutil.rmtree, self.root)
+        self.work = tempfile.mkdtemp(dir=self.root)
 
     def convert(self, content, *args, **kwargs):
         """Writes content to a.txt and runs the script beside it."""
@@ -107,6 +109,66 @@ class ToTsplibTest(unittest.TestCase):
                 self.assertEqual((run.returncode, run.stderr), (0, b""))
                 self.assertEqual(section(run.stdout, 3), matrix)
 
+    def test_leading_zeros_keep_the_value_however_many(self):
+        zeros = b"0" * 5000
+        run = self.convert(b"2 0 " + zeros + b"5 " + zeros + b"5 0 ")
+        self.assertEqual((run.returncode, run.stderr), (0, b""))
+        self.assertIn(b"DIMENSION: 2\n", run.stdout)
+
+    def test_one_final_line_break_wherever_the_reads_fall(self):
+        # The reads are 256 KiB: the instance ends just before, on and just
+        # after a boundary, with LF or CR LF split across two reads.
+        chunk = 256 << 10
+        matrix = symmetric(200)
+        body = instance(matrix)
+        for end in [chunk - 2, chunk - 1, chunk, chunk + 1, 2 * chunk]:
+            for line_break in [b"\n", b"\r\n"]:
+                with self.subTest(end=end, line_break=line_break):
+                    # Padded with leading zeros of the count to put the end
+                    # where it should be.
+                    padding = end - len(body) - len(line_break)
+                    content = b"0" * padding + body + line_break
+                    self.assertEqual(len(content), end)
+                    run = self.convert(content)
+                    self.assertEqual((run.returncode, run.stderr), (0, b""))
+                    self.assertEqual(section(run.stdout, 200), matrix)
+
+    def test_closed_streams_and_a_failed_read_are_named(self):
+        with open(os.path.join(self.work, "a.txt"), "wb") as f:
+            f.write(SEED_ZERO_4)
+        cases = [
+            ([SCRIPT, "a.txt"], {"stdout": subprocess.DEVNULL},
+             "close stdout", "cannot write standard output: it is closed"),
+            ([SCRIPT, "-", "x.tsp"], {}, "close stdin",
+             "cannot read standard input: it is closed"),
+            ([SCRIPT, "/proc/self/mem", "x.tsp"], {}, None,
+             "cannot read /proc/self/mem: Input/output error"),
+        ]
+        for command, streams, closed, said in cases:
+            with self.subTest(said=said):
+                def close_stream(closed=closed):
+                    if closed == "close stdout":
+                        os.close(1)
+                    elif closed == "close stdin":
+                        os.close(0)
+                run = subprocess.run(command, cwd=self.work,
+                                     stderr=subprocess.PIPE,
+                                     preexec_fn=close_stream, **streams)
+                self.assertEqual(run.returncode, 1)
+                self.assertEqual(run.stderr.decode(),
+                                 f"to-tsplib: {said}\n")
+                self.assertEqual(self.files(), ["a.txt"])
+
+    def test_the_output_gets_the_permissions_the_umask_gives(self):
+        for umask in [0o022, 0o002]:
+            with self.subTest(umask=oct(umask)):
+                run = self.convert(SEED_ZERO_4, "a.txt", "a.tsp",
+                                   preexec_fn=lambda umask=umask:
+                                   os.umask(umask))
+                self.assertEqual(run.returncode, 0)
+                mode = os.stat(os.path.join(self.work, "a.tsp")).st_mode
+                self.assertEqual(mode & 0o777, 0o666 & ~umask)
+
     def test_rows_of_uneven_length_are_cut_where_they_end(self):
         # Rows far shorter and far longer than the one before them; the
         # input is read in pieces that cut rows and numbers anywhere.
@@ -140,9 +202,19 @@ class ToTsplibTest(unittest.TestCase):
                 "from city 0 to city 1, 2147483648, does not fit a 32-bit",
             b"2 0 12345678901234567890 12345678901234567890 0 ":
                 "12345678901234567890, does not fit a 32-bit",
+            # Past the interpreter's limit on converting digits.
+            b"9" * 5000 + b" 0 ":
+                "its count, 99999999999999999999... (5000 digits), does not "
+                "fit a 32-bit integer",
+            b"2 0 " + b"7" * 4301 + b" " + b"7" * 4301 + b" 0 ":
+                "from city 0 to city 1, 77777777777777777777... (4301 "
+                "digits), does not fit a 32-bit integer",
         }
         for content, reason in cases.items():
-            with self.subTest(content=content):
+            with self.subTest(content=content[:40]):
+                # A folder for each case: one accepted by mistake leaves an
+                # output that must not fail the cases after it.
+                self.work = tempfile.mkdtemp(dir=self.root)
                 run = self.convert(content, "a.txt", "a.tsp")
                 self.assertEqual(run.returncode, 1)
                 self.assertIn(b"to-tsplib: a.txt is not a whole instance: ",
@@ -197,13 +269,26 @@ class ToTsplibTest(unittest.TestCase):
             f.write(instance(symmetric(2000)))
         # Sent the moment the temporary output appears, which is where a
         # file created but not yet known to the clean-up would be left; a
-        # few runs each, as that moment is short.
-        for signal_number in [signal.SIGINT, signal.SIGTERM]:
-            for attempt in range(8):
-                with self.subTest(signal=signal_number.name, attempt=attempt):
+        # few runs each, as that moment is short. Every signal whose default
+        # ends a process, but the faults of the interpreter itself.
+        signals = [(signal.SIGINT, 8), (signal.SIGTERM, 8),
+                   (signal.SIGHUP, 4), (signal.SIGQUIT, 2),
+                   (signal.SIGUSR1, 2), (signal.SIGALRM, 2),
+                   (signal.SIGXCPU, 2), (signal.SIGABRT, 2),
+                   (signal.SIGPWR, 2), (signal.SIGRTMIN + 1, 2),
+                   (signal.SIGRTMAX, 2)]
+
+        def no_core_file():
+            # As Debian's shells start a command.
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+        for signal_number, attempts in signals:
+            for attempt in range(attempts):
+                with self.subTest(signal=signal_number, attempt=attempt):
                     with subprocess.Popen([SCRIPT, "a.txt", "a.tsp"],
                                           cwd=self.work,
-                                          stderr=subprocess.PIPE) as run:
+                                          stderr=subprocess.PIPE,
+                                          preexec_fn=no_core_file) as run:
                         deadline = time.monotonic() + 30
                         while len(self.files()) < 2:
                             self.assertIsNone(run.poll(), "ended before writing")
@@ -217,6 +302,7 @@ class ToTsplibTest(unittest.TestCase):
                         if name != "a.txt":
                             os.remove(os.path.join(self.work, name))
                     self.assertEqual(left, ["a.txt"])
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
