@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The install into a temporary prefix: what it puts there works, and the
-# README's removal through install_manifest.txt takes all of it away.
+# README's removal through install_manifest.txt takes all of it away, even
+# under a prefix with a space.
 #   bash tests/install_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
-prefix=$(mktemp -d)
+# A prefix with a space, as a user's may have.
+top=$(mktemp -d)
+prefix="$top/a prefix"
 work=$(mktemp -d)
 manifest=$build/install_manifest.txt
 # A manifest of the user's own install, from this build, is kept.
@@ -12,7 +15,7 @@ saved=$(mktemp)
 had_manifest=false
 if [ -f "$manifest" ]; then cp "$manifest" "$saved"; had_manifest=true; fi
 restore() {
-  rm -rf "$prefix" "$work"
+  rm -rf "$top" "$work"
   if $had_manifest; then mv "$saved" "$manifest"; else rm -f "$manifest" "$saved"; fi
 }
 trap restore EXIT
@@ -37,6 +40,7 @@ grep -q "^gerador-to-tsplib: cannot read missing.txt" said.txt ||
 [ "$(cat batch/n3-s0.txt)" = "3 0 45 85 45 0 65 85 65 0 " ] ||
   fail "the installed gerador-batch wrote no instance of seed 0"
 
-xargs rm < "$manifest"
+# The README's removal, as written there.
+xargs -d '\n' rm -- < "$manifest"
 left=$(find "$prefix" -type f)
 [ -z "$left" ] || fail "left after the removal: $left"
