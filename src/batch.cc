@@ -16,7 +16,6 @@
 #include "helper_thread.h"
 #include "instance_text.h"
 #include "interruption.h"
-#include "token_text.h"
 #include "triangle.h"
 
 namespace gerador {
@@ -282,14 +281,23 @@ void clear_progress(Progress* progress) {
   progress->drawn_length = 0;
 }
 
-// Prints the paths now in place; false when standard output fails.
-bool print_paths(std::vector<std::string>* paths) {
+// Prints the paths now in place and forgets them. A standard output that
+// fails stops the batch, and its failure is kept in *output_failure; but
+// not one closed by a signal, SIGPIPE, that ends the batch already.
+void print_in_place(Batch* batch, std::vector<std::string>* paths,
+                    std::string* output_failure) {
+  if (!output_failure->empty() || paths->empty()) {
+    return;
+  }
   bool printed = true;
   for (const std::string& path : *paths) {
     printed = printed && std::fprintf(stdout, "%s\n", path.c_str()) > 0;
   }
   paths->clear();
-  return std::fflush(stdout) == 0 && printed;
+  if ((std::fflush(stdout) != 0 || !printed) && recorded_interruption() == 0) {
+    *output_failure = "cannot write standard output: " + system_cause();
+    batch->stop.store(true);
+  }
 }
 
 }  // namespace
@@ -372,12 +380,7 @@ int run_batch(const BatchOptions& options, unsigned jobs) {
     hold.unlock();
     if (!paths.empty()) {
       clear_progress(&progress);
-      if (!print_paths(&paths) && output_failure.empty() &&
-          recorded_interruption() == 0) {
-        output_failure =
-            std::string("cannot write standard output: ") + system_cause();
-        batch.stop.store(true);
-      }
+      print_in_place(&batch, &paths, &output_failure);
     }
     draw_progress(&progress, done, batch.bytes_written.load());
     hold.lock();
@@ -387,9 +390,7 @@ int run_batch(const BatchOptions& options, unsigned jobs) {
     worker.join();
   }
   clear_progress(&progress);
-  if (output_failure.empty()) {
-    print_paths(&batch.in_place);
-  }
+  print_in_place(&batch, &batch.in_place, &output_failure);
 
   if (recorded_interruption() != 0) {
     end_by_interruption(recorded_interruption());

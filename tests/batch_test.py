@@ -214,6 +214,27 @@ class BatchTest(unittest.TestCase):
             "gerador-batch: /proc/self/n3-s1.txt: cannot create a file in "
             "its folder: "), said)
 
+    def test_a_standard_output_that_fails_or_closes(self):
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run([BATCH, "-n", "5", "-s", "1-3"],
+                                  cwd=self.work, stdout=full,
+                                  stderr=subprocess.PIPE)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode(), "gerador-batch: cannot write "
+                         "standard output: No space left on device\n")
+        # A reader that quits ends the batch by SIGPIPE, as it ends any
+        # command in a pipeline, with nothing half-written left.
+        batch = subprocess.Popen([BATCH, "-n", "500", "-s", "1-300", "-o",
+                                  "piped"], cwd=self.work,
+                                 stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+        batch.stdout.readline()
+        batch.stdout.close()
+        self.assertEqual(batch.wait(timeout=60), -signal.SIGPIPE)
+        self.assertEqual(batch.stderr.read(), b"")
+        batch.stderr.close()
+        self.assertEqual(hidden_files(self.path("piped")), [])
+
     def test_file_size_limit_leaves_no_partial_file(self):
         # 1100 cities: filled by a thread of its own while it is written.
         def limit_file_size():
