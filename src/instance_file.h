@@ -9,15 +9,11 @@
 
 namespace gerador {
 
-// Opens "a.txt" in the current directory for writing, created or emptied,
-// and makes this run its only writer until the close: a second run that
-// finds it held gets null and leaves it untouched. A FIFO, a terminal or a
-// device such as /dev/null is written as it is, neither held nor emptied.
-// On POSIX, standard descriptors that are closed are first opened on
-// /dev/null, so that the file never takes the place of standard output.
-// The stream holds nothing back: each write goes straight to the file.
-// Returns null when the file cannot be opened, another run holds it, or a
-// closed standard descriptor cannot be given /dev/null.
+// Opens "a.txt" in the current directory, unbuffered, created or emptied,
+// as this run's alone until the close: null, the file untouched, while
+// another run holds it, and null when it cannot be opened. A FIFO or a
+// device is written as it is. On POSIX, closed standard descriptors are
+// first opened on /dev/null, so that the file never takes their place.
 FILE* open_instance_file();
 
 // Writes the count and the n*n entries of matriz, each formatted as "%d ".
