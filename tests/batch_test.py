@@ -31,10 +31,13 @@ def run(args, cwd, **kwargs):
 def gerador_at(second, n, cwd):
     """a.txt as gerador writes it when started in that second (UTC)."""
     frozen = datetime.datetime.fromtimestamp(second, datetime.timezone.utc)
+    # faketime preloads its library before a sanitized build's runtime,
+    # which that runtime refuses unless told not to check.
     subprocess.run(["faketime", "-f", frozen.strftime("%Y-%m-%d %H:%M:%S"),
                     GERADOR], cwd=cwd, input=f"{n}\n".encode(),
-                   env=dict(os.environ, TZ="UTC"), capture_output=True,
-                   check=True)
+                   env=dict(os.environ, TZ="UTC",
+                            ASAN_OPTIONS="verify_asan_link_order=0"),
+                   capture_output=True, check=True)
     with open(os.path.join(cwd, "a.txt"), "rb") as f:
         return f.read()
 
