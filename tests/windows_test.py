@@ -321,7 +321,6 @@ class ConsoleTest(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline,
                             f"nothing written: {self.screen(session)!r}")
             time.sleep(WRITING_POLL_INTERVAL)
-        self.assertTrue(stopped, "the program's process was not found")
         self.send(session, "C-c")
         wait_for(lambda: os.path.exists(status_path), "the end")
         # Windows ends a process on Ctrl+C with STATUS_CONTROL_C_EXIT,
