@@ -1,0 +1,21 @@
+// A batch of instances by seed: every count with every seed, several at
+// once, each in a file of its own.
+#ifndef GERADOR_BATCH_H_
+#define GERADOR_BATCH_H_
+
+#include "batch_options.h"
+
+namespace gerador {
+
+// Makes the batch, `jobs` instances at once, in the folder that
+// open_folder holds: each file takes its name once whole, and its path is
+// then printed on standard output. While standard error is a terminal, a
+// progress line is redrawn there. Returns 0 when every file is in place,
+// or 1 at the first failure, with its message on standard error; no
+// instance is started after it, and those in progress are removed. A stop
+// signal does the same, then ends the process by that signal.
+int run_batch(const BatchOptions& options, unsigned jobs);
+
+}  // namespace gerador
+
+#endif  // GERADOR_BATCH_H_

@@ -1,0 +1,186 @@
+#include "instance_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "matriz.h"
+#include "prefetch.h"
+#include "token_text.h"
+
+namespace gerador {
+
+namespace {
+
+// The full matrix's rows are made a band at a time from the triangle: the
+// part left of the diagonal is a column of the triangle, read kBandRows
+// bytes at a time from each row above, instead of one byte a row per
+// entry. A band holds at most kBandBytes, so that it stays small beside
+// the triangle of any count.
+constexpr uint64_t kBandBytes = uint64_t{8} << 20;
+
+// How far ahead the band asks for the rows of the triangle it will read.
+constexpr size_t kPrefetchRows = 8;
+
+constexpr char kTrailer[] = "EOF\n";
+constexpr size_t kTrailerLength = sizeof kTrailer - 1;
+
+int32_t band_rows_for(int32_t n) {
+  const uint64_t fitting = kBandBytes / static_cast<uint64_t>(std::max(n, 1));
+  return static_cast<int32_t>(
+      std::max<uint64_t>(1, std::min<uint64_t>(kBandRows, fitting)));
+}
+
+bool full_matrix(InstanceFormat format) {
+  return format != InstanceFormat::kTsplibUpper;
+}
+
+std::string tsplib_header(InstanceFormat format, int32_t n, uint32_t seed) {
+  const std::string count = std::to_string(n);
+  std::string comment = "gerador instance, seed " + std::to_string(seed) +
+                        ", " + count + (n == 1 ? " city" : " cities");
+  // Every distance is at least the shortest, so is every tour's mean step.
+  if (n >= 2) {
+    comment += ", every tour at least " +
+               std::to_string(int64_t{kShortestDistance} * n);
+  }
+  return "NAME: n" + count + "-s" + std::to_string(seed) +
+         "\nTYPE: TSP\nCOMMENT: " + comment + "\nDIMENSION: " + count +
+         "\nEDGE_WEIGHT_TYPE: EXPLICIT\nEDGE_WEIGHT_FORMAT: " +
+         (format == InstanceFormat::kTsplib ? "FULL_MATRIX" : "UPPER_ROW") +
+         "\nEDGE_WEIGHT_SECTION\n";
+}
+
+// Fills the band with the whole rows from text->next_row on.
+void make_band(InstanceText* text) {
+  const size_t n = static_cast<size_t>(text->n);
+  const size_t first = static_cast<size_t>(text->next_row);
+  const size_t rows =
+      std::min(static_cast<size_t>(band_rows_for(text->n)), n - first);
+  uint8_t* band = text->band.get();
+  const uint8_t* triangle = text->triangle;
+  wait_until_filled(text->progress, draws_before_row(n, first + rows));
+  for (size_t k = 0; k < rows; ++k) {
+    const size_t i = first + k;
+    uint8_t* row = band + k * n;
+    row[i] = 0;
+    std::memcpy(row + i + 1, triangle + draws_before_row(n, i), n - 1 - i);
+  }
+  // Left of the diagonal, entry (i, j) is the triangle's (j, i): row j of
+  // the triangle holds the entries of the band's rows side by side.
+  for (size_t j = 0; j < first + rows; ++j) {
+    // The rows above are far apart and not in cache: asking for their
+    // strips a few rows ahead lets the loads overlap this copying.
+    if (j + kPrefetchRows < first) {
+      const uint8_t* ahead = triangle + draws_before_row(n, j + kPrefetchRows) +
+                             first - (j + kPrefetchRows) - 1;
+      prefetch_for_read(ahead);
+      prefetch_for_read(ahead + kBandRows - 1);
+    }
+    const uint8_t* above = triangle + draws_before_row(n, j);
+    for (size_t k = j < first ? 0 : j - first + 1; k < rows; ++k) {
+      band[k * n + j] = above[first + k - j - 1];
+    }
+  }
+  text->band_rows = static_cast<int32_t>(rows);
+  text->band_row = 0;
+  text->next_row += static_cast<int32_t>(rows);
+}
+
+// Moves on to the next line of entries; false when none is left.
+bool start_line(InstanceText* text) {
+  const size_t n = static_cast<size_t>(text->n);
+  if (text->format == InstanceFormat::kTsplibUpper) {
+    // The last row has no entry right of the diagonal, and no line.
+    if (text->next_row >= text->n - 1) {
+      return false;
+    }
+    const size_t i = static_cast<size_t>(text->next_row++);
+    wait_until_filled(text->progress, draws_before_row(n, i + 1));
+    text->next = text->triangle + draws_before_row(n, i);
+    text->line_end = text->next + (n - 1 - i);
+    return true;
+  }
+  if (text->band_row == text->band_rows) {
+    if (text->next_row == text->n) {
+      return false;
+    }
+    make_band(text);
+  }
+  const size_t rows = text->format == InstanceFormat::kTxt
+                          ? static_cast<size_t>(text->band_rows)
+                          : 1;
+  text->next = text->band.get() + static_cast<size_t>(text->band_row) * n;
+  text->line_end = text->next + rows * n;
+  text->band_row += static_cast<int32_t>(rows);
+  return true;
+}
+
+}  // namespace
+
+uint64_t instance_text_bytes(int32_t n) {
+  return static_cast<uint64_t>(band_rows_for(n)) * static_cast<uint64_t>(n);
+}
+
+bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
+                         uint32_t seed, const uint8_t* triangle,
+                         FillProgress* progress) {
+  text->format = format;
+  text->n = n;
+  text->triangle = triangle;
+  text->progress = progress;
+  if (format == InstanceFormat::kTxt) {
+    char count[kLongestToken];
+    text->header.assign(count, append_any_token(count, n));
+  } else {
+    text->header = tsplib_header(format, n, seed);
+  }
+  if (full_matrix(format) && n > 0) {
+    text->band.reset(new (std::nothrow) uint8_t[instance_text_bytes(n)]);
+    if (!text->band) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void next_instance_text(InstanceText* text, char* block, size_t room,
+                        size_t* length, bool* last) {
+  char* out = block;
+  const char* const block_end = block + room;
+  *last = false;
+  const size_t header_left = text->header.size() - text->header_written;
+  const size_t header_part = std::min(header_left, room);
+  std::memcpy(out, text->header.data() + text->header_written, header_part);
+  out += header_part;
+  text->header_written += header_part;
+  while (text->header_written == text->header.size()) {
+    if (text->next == text->line_end && !start_line(text)) {
+      if (text->format == InstanceFormat::kTxt || text->trailer_written) {
+        *last = true;
+      } else if (static_cast<size_t>(block_end - out) >= kTrailerLength) {
+        std::memcpy(out, kTrailer, kTrailerLength);
+        out += kTrailerLength;
+        text->trailer_written = true;
+        *last = true;
+      }
+      break;
+    }
+    out = format_entries(out, block_end, &text->next, text->line_end);
+    if (text->next != text->line_end) {
+      break;  // the block is full
+    }
+    if (text->format != InstanceFormat::kTxt) {
+      out[-1] = '\n';  // in place of the space after the line's last token
+    }
+  }
+  *length = static_cast<size_t>(out - block);
+}
+
+std::string instance_file_name(InstanceFormat format, int32_t n,
+                               uint32_t seed) {
+  return "n" + std::to_string(n) + "-s" + std::to_string(seed) +
+         (format == InstanceFormat::kTxt ? ".txt" : ".tsp");
+}
+
+}  // namespace gerador

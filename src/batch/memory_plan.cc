@@ -1,0 +1,80 @@
+#include "memory_plan.h"
+
+#include <algorithm>
+
+#include "instance_text.h"
+#include "progress.h"
+#include "triangle.h"
+
+namespace gerador {
+
+namespace {
+
+// Beside its triangle and its band, an instance fills two blocks of text
+// and a little of its threads' stacks and the C library's memory.
+constexpr uint64_t kInstanceOverhead = uint64_t{6} << 20;
+// A job's threads: the worker, the triangle's filler and the formatter.
+constexpr uint64_t kThreadsPerJob = 3;
+// Of a job's threads only the worker allocates, and so starts a heap of
+// its own.
+constexpr uint64_t kHeapsPerJob = 1;
+
+uint64_t saturating_sum(uint64_t a, uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+uint64_t saturating_product(uint64_t a, uint64_t b) {
+  return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+}
+
+std::string figure(uint64_t bytes) {
+  return bytes_text(static_cast<double>(bytes));
+}
+
+}  // namespace
+
+uint64_t instance_memory(int32_t n) {
+  return triangle_bytes(n) + instance_text_bytes(n) + kInstanceOverhead;
+}
+
+JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
+                  const std::string& largest_path, const MemoryGiven& given) {
+  const uint64_t each = instance_memory(largest);
+  const uint64_t threads_of_job =
+      saturating_sum(saturating_product(kThreadsPerJob, given.thread_stack),
+                     saturating_product(kHeapsPerJob, given.thread_heap));
+  const uint64_t address_space_of_job = saturating_sum(each, threads_of_job);
+  const uint64_t printing_thread =
+      saturating_sum(given.thread_stack, given.thread_heap);
+  const uint64_t address_space = given.address_space > printing_thread
+                                     ? given.address_space - printing_thread
+                                     : 0;
+  // Whichever limit binds first names the figures of the messages.
+  const bool address_space_binds =
+      address_space / address_space_of_job < given.available / each;
+  const uint64_t takes = address_space_binds ? address_space_of_job : each;
+  const uint64_t can_be_had =
+      address_space_binds ? address_space : given.available;
+  const uint64_t fitting = can_be_had / takes;
+
+  JobPlan plan;
+  if (fitting == 0) {
+    plan.refusal = largest_path + ": not enough memory: an instance of " +
+                   std::to_string(largest) + " cities takes " + figure(takes) +
+                   ", and " + figure(can_be_had) + " can be had";
+    return plan;
+  }
+  const uint64_t jobs = std::min<uint64_t>(asked, instances);
+  plan.jobs = static_cast<unsigned>(std::min(jobs, fitting));
+  if (jobs > fitting) {
+    plan.lowered = "-j " + std::to_string(asked) + " lowered to " +
+                   std::to_string(fitting) + ": " + std::to_string(jobs) +
+                   " instances of " + std::to_string(largest) +
+                   " cities at once take " +
+                   figure(saturating_product(jobs, takes)) + ", and " +
+                   figure(can_be_had) + " can be had";
+  }
+  return plan;
+}
+
+}  // namespace gerador

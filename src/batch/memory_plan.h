@@ -1,0 +1,46 @@
+// How many instances to make at once: as many as asked, but no more than
+// the machine can give the memory for.
+#ifndef GERADOR_MEMORY_PLAN_H_
+#define GERADOR_MEMORY_PLAN_H_
+
+#include <cstdint>
+#include <string>
+
+namespace gerador {
+
+// What the machine can give the batch now.
+struct MemoryGiven {
+  // Memory that can still be filled: the least of what the system has
+  // available, the room left under the control group's limit, and the room
+  // left under the limit on the process's data.
+  uint64_t available;
+  // Address space left under the process's limit on it.
+  uint64_t address_space;
+  // What each new thread reserves of the address space: its stack, and
+  // the C library's heap of its own.
+  uint64_t thread_stack;
+  uint64_t thread_heap;
+};
+
+// Asks the system. A figure it cannot tell is UINT64_MAX.
+MemoryGiven memory_given();
+
+// The memory one instance of n cities fills while it is made and written.
+uint64_t instance_memory(int32_t n);
+
+struct JobPlan {
+  unsigned jobs = 0;    // 0: not even one instance fits
+  std::string lowered;  // the line that says so when memory lowered jobs
+  std::string refusal;  // with jobs 0: why, naming the instance
+};
+
+// Plans `asked` jobs for `instances` instances whose largest has `largest`
+// cities and is first written at largest_path: no more jobs than
+// instances, and no more than fit in what is given, counting each job's
+// instance and threads.
+JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
+                  const std::string& largest_path, const MemoryGiven& given);
+
+}  // namespace gerador
+
+#endif  // GERADOR_MEMORY_PLAN_H_

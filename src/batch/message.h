@@ -1,0 +1,24 @@
+// What gerador-batch says on standard error, and its results.
+#ifndef GERADOR_MESSAGE_H_
+#define GERADOR_MESSAGE_H_
+
+#include <string>
+
+#include "result.h"
+
+namespace gerador {
+
+// A failure's message: what failed, then the cause's text.
+std::string message_of(const Result& failure);
+
+// The text with every control character written as an escape (\n, \t, \r,
+// \xHH), so that a value the user gave never breaks a message in two.
+std::string printable(const std::string& text);
+
+// Writes "gerador-batch: " and the message, control characters escaped,
+// as one line on standard error.
+void say(const std::string& message);
+
+}  // namespace gerador
+
+#endif  // GERADOR_MESSAGE_H_

@@ -1,0 +1,174 @@
+#include "progress.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "machine.h"
+#include "stop.h"
+
+namespace gerador {
+
+namespace {
+
+// How often the line is redrawn, and the longest wait for news between.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
+// How long a stopped batch waits for its last paths to be printed.
+constexpr auto kLastPathsWait = std::chrono::milliseconds(250);
+// The mean length of a distance's token: 55 values of 2 digits, 45 of 3,
+// and a space each; only for the time left.
+constexpr double kMeanDistanceToken = 3.45;
+constexpr double kBytesPerUnit = 1000.0;
+
+void draw_line(Progress* progress, uint64_t done) {
+  if (!progress->shown) {
+    return;
+  }
+  const uint64_t written = progress->bytes_written.load();
+  const double seconds = std::chrono::duration<double>(
+                             std::chrono::steady_clock::now() - progress->start)
+                             .count();
+  const double rate = seconds > 0 ? written / seconds : 0;
+  std::string line = std::to_string(done) + "/" +
+                     std::to_string(progress->instances) + " instances, " +
+                     bytes_text(static_cast<double>(written)) + " written, " +
+                     bytes_text(rate) + "/s";
+  if (rate > 0 && progress->expected > written) {
+    line += ", about " +
+            std::to_string(static_cast<uint64_t>(
+                (progress->expected - written) / rate + 1)) +
+            " s left";
+  }
+  const size_t length = line.size();
+  line.resize(std::max(length, progress->drawn_length), ' ');
+  std::fprintf(stderr, "\r%s", line.c_str());
+  std::fflush(stderr);
+  progress->drawn_length = length;
+}
+
+void clear_line(Progress* progress) {
+  if (!progress->shown || progress->drawn_length == 0) {
+    return;
+  }
+  std::fprintf(stderr, "\r%s\r",
+               std::string(progress->drawn_length, ' ').c_str());
+  std::fflush(stderr);
+  progress->drawn_length = 0;
+}
+
+void print_paths(Progress* progress, const std::vector<std::string>& paths) {
+  if (progress->output_failed || paths.empty()) {
+    return;
+  }
+  clear_line(progress);
+  bool printed = true;
+  for (const std::string& path : paths) {
+    printed = printed && std::fprintf(stdout, "%s\n", path.c_str()) > 0;
+  }
+  if (std::fflush(stdout) == 0 && printed) {
+    return;
+  }
+  progress->output_failed = true;
+  if (stop_signal() == 0) {
+    stop_by_failure(failed("cannot write standard output", last_error()));
+  }
+}
+
+void show(Progress* progress) {
+  for (;;) {
+    std::vector<std::string> paths;
+    uint64_t done = 0;
+    bool last = false;
+    {
+      std::unique_lock<std::mutex> hold(progress->lock);
+      progress->changed.wait_for(hold, kRedrawInterval, [&] {
+        return !progress->in_place.empty() || progress->finishing;
+      });
+      paths.swap(progress->in_place);
+      done = progress->done;
+      last = progress->finishing;
+    }
+    print_paths(progress, paths);
+    if (last) {
+      break;
+    }
+    draw_line(progress, done);
+  }
+  clear_line(progress);
+  {
+    std::lock_guard<std::mutex> hold(progress->lock);
+    progress->finished = true;
+  }
+  progress->changed.notify_all();
+}
+
+}  // namespace
+
+std::string bytes_text(double bytes) {
+  const char* const units[] = {"B", "kB", "MB", "GB", "TB"};
+  size_t unit = 0;
+  while (bytes >= kBytesPerUnit && unit + 1 < sizeof units / sizeof *units) {
+    bytes /= kBytesPerUnit;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes,
+                units[unit]);
+  return text;
+}
+
+uint64_t expected_bytes(InstanceFormat format, int32_t n) {
+  const double cells = static_cast<double>(n) * n;
+  const double off_diagonal = cells - n;
+  if (format == InstanceFormat::kTsplibUpper) {
+    return static_cast<uint64_t>(off_diagonal / 2 * kMeanDistanceToken);
+  }
+  return static_cast<uint64_t>(off_diagonal * kMeanDistanceToken + 2.0 * n);
+}
+
+bool start_progress(Progress* progress, uint64_t instances, uint64_t expected) {
+  progress->shown = is_terminal(stderr);
+  progress->instances = instances;
+  progress->expected = expected;
+  progress->start = std::chrono::steady_clock::now();
+  // A plain thread, not a helper: a SIGPIPE raised by its write must be
+  // taken on it, as a shell's reader that quits expects.
+  try {
+    progress->thread = std::thread([progress] { show(progress); });
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+void count_written(Progress* progress, uint64_t bytes) {
+  progress->bytes_written.fetch_add(bytes);
+}
+
+void show_in_place(Progress* progress, const std::string& path) {
+  {
+    std::lock_guard<std::mutex> hold(progress->lock);
+    progress->in_place.push_back(path);
+    ++progress->done;
+  }
+  progress->changed.notify_all();
+}
+
+void finish_progress(Progress* progress) {
+  std::unique_lock<std::mutex> hold(progress->lock);
+  progress->finishing = true;
+  progress->changed.notify_all();
+  while (!progress->finished && stop_signal() == 0) {
+    progress->changed.wait_for(hold, kRedrawInterval);
+  }
+  const bool finished = progress->changed.wait_for(
+      hold, kLastPathsWait, [&] { return progress->finished; });
+  hold.unlock();
+  if (finished) {
+    progress->thread.join();
+  } else {
+    progress->thread.detach();
+  }
+}
+
+}  // namespace gerador

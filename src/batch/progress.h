@@ -1,0 +1,65 @@
+// What gerador-batch shows as it goes: each file's path once it is in
+// place, on standard output, and while standard error is a terminal, a
+// progress line there. A thread of its own writes both, so that an output
+// that blocks holds up neither the work nor its stop.
+#ifndef GERADOR_PROGRESS_H_
+#define GERADOR_PROGRESS_H_
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch_options.h"
+
+namespace gerador {
+
+// The bytes in units of 1000, as "512 B" or "1.5 MB".
+std::string bytes_text(double bytes);
+
+// About how many bytes an instance's file takes, for the time left.
+uint64_t expected_bytes(InstanceFormat format, int32_t n);
+
+struct Progress {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<std::string> in_place;  // not yet printed
+  uint64_t done = 0;
+  bool finishing = false;
+  bool finished = false;
+  std::atomic<uint64_t> bytes_written{0};
+  // The line, drawn only by the thread.
+  bool shown = false;
+  uint64_t instances = 0;
+  uint64_t expected = 0;
+  std::chrono::steady_clock::time_point start;
+  size_t drawn_length = 0;
+  bool output_failed = false;
+  std::thread thread;
+};
+
+// Starts showing the progress of `instances` files of about `expected`
+// bytes in all. False when its thread cannot be started.
+bool start_progress(Progress* progress, uint64_t instances, uint64_t expected);
+
+// Counts bytes written to the files.
+void count_written(Progress* progress, uint64_t bytes);
+
+// Shows that the file at path is in place: its path is printed soon. A
+// standard output that fails stops the batch, as a failure; one that a
+// signal closes (SIGPIPE) leaves the stop to that signal.
+void show_in_place(Progress* progress, const std::string& path);
+
+// Prints the paths not yet printed, clears the line and ends the thread,
+// however long standard output takes; but once a stop signal is recorded,
+// gives it a moment and then leaves it, so that a blocked output never
+// holds up that stop. Progress must then outlive the process.
+void finish_progress(Progress* progress);
+
+}  // namespace gerador
+
+#endif  // GERADOR_PROGRESS_H_

@@ -1,0 +1,30 @@
+// Decimal numbers as a user types them, read without ever wrapping around.
+#ifndef GERADOR_DECIMAL_H_
+#define GERADOR_DECIMAL_H_
+
+#include <cstdint>
+#include <string>
+
+namespace gerador {
+
+constexpr int kDecimalBase = 10;
+
+// The largest `largest` that the readers below take: past it a number could
+// wrap around before it is seen to be too large.
+constexpr uint64_t kLargestReadable = UINT64_MAX / kDecimalBase - kDecimalBase;
+
+// Takes one more digit (0 to 9) after *value. Once *value is above largest
+// it stays above it, however many digits follow.
+inline void append_digit(uint64_t* value, int digit, uint64_t largest) {
+  if (*value <= largest) {
+    *value = *value * kDecimalBase + static_cast<uint64_t>(digit);
+  }
+}
+
+// Reads text, one or more decimal digits and nothing else, into *value
+// when it is at most largest (at most kLargestReadable).
+bool read_decimal(const std::string& text, uint64_t largest, uint64_t* value);
+
+}  // namespace gerador
+
+#endif  // GERADOR_DECIMAL_H_

@@ -1,0 +1,65 @@
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "machine.h"
+
+namespace gerador {
+
+namespace {
+
+// The system's errors whose C library translation is missing or vaguer
+// than the one Linux gives for the same failure.
+struct Translation {
+  unsigned long system_error;
+  int error;
+};
+constexpr Translation kTranslations[] = {
+    {ERROR_DISK_FULL, ENOSPC},      {ERROR_HANDLE_DISK_FULL, ENOSPC},
+    {ERROR_ACCESS_DENIED, EACCES},  {ERROR_PATH_NOT_FOUND, ENOENT},
+    {ERROR_FILE_NOT_FOUND, ENOENT}, {ERROR_FILE_EXISTS, EEXIST},
+    {ERROR_ALREADY_EXISTS, EEXIST}, {ERROR_WRITE_PROTECT, EROFS},
+    {ERROR_DIRECTORY, ENOTDIR},     {ERROR_INVALID_NAME, ENOENT},
+};
+
+int translated(unsigned long system_error, int otherwise) {
+  for (const Translation& translation : kTranslations) {
+    if (translation.system_error == system_error) {
+      return translation.error;
+    }
+  }
+  return otherwise;
+}
+
+}  // namespace
+
+bool is_terminal(FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+unsigned long process_number() { return static_cast<unsigned long>(_getpid()); }
+
+int last_error() {
+  // Where a call into the system failed, the C library leaves the system's
+  // error in _doserrno, and EINVAL in errno for the errors it has no
+  // translation of, a full disk among them.
+  const int error = errno;
+  return error == EINVAL ? translated(_doserrno, error) : error;
+}
+
+int error_of(const std::error_code& code) {
+  if (code.category() != std::system_category()) {
+    return code.value();
+  }
+  const std::error_condition condition = code.default_error_condition();
+  return translated(static_cast<unsigned long>(code.value()),
+                    condition.category() == std::generic_category()
+                        ? condition.value()
+                        : EIO);
+}
+
+std::string error_text(int error) { return std::strerror(error); }
+
+}  // namespace gerador
