@@ -2,7 +2,7 @@
 """gerador-batch end to end: the same bytes as gerador, the TSPLIB formats,
 the seeds it takes, what it refuses, and what a failure or a signal leaves.
 
-    batch_test.py GERADOR_BATCH GERADOR
+    batch_test.py GERADOR_BATCH GERADOR CLOSE_FAILS
 """
 
 import datetime
@@ -20,7 +20,7 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONVERTER = os.path.join(ROOT, "scripts", "to-tsplib")
-BATCH = GERADOR = None
+BATCH = GERADOR = CLOSE_FAILS = None
 
 
 def run(args, cwd, **kwargs):
@@ -69,6 +69,55 @@ def listed(folder):
 
 def hidden_files(folder):
     return [name for name in listed(folder) if name.startswith(".")]
+
+
+def being_written(pid, folder):
+    """The files of the folder that the process has open, named or not."""
+    inside = os.path.realpath(folder) + os.sep
+    found = []
+    fds = f"/proc/{pid}/fd"
+    for fd in os.listdir(fds) if os.path.isdir(fds) else []:
+        try:
+            target = os.readlink(os.path.join(fds, fd))
+        except OSError:  # closed meanwhile
+            continue
+        if target.startswith(inside):
+            found.append(target)
+    return found
+
+
+def writing_to_a_full_pipe(pid):
+    """True while a thread of the process waits to write to a full pipe."""
+    tasks = f"/proc/{pid}/task"
+    for task in os.listdir(tasks) if os.path.isdir(tasks) else []:
+        try:
+            with open(os.path.join(tasks, task, "wchan")) as f:
+                if "pipe_write" in f.read():
+                    return True
+        except OSError:  # ended meanwhile
+            pass
+    return False
+
+
+def hold_mid_write(process, folder, in_place=1):
+    """Holds the process still with SIGSTOP once `in_place` files are in the
+    folder and another is being written, however fast the machine is."""
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        if (len(listed(folder)) - len(hidden_files(folder)) >= in_place
+                and being_written(process.pid, folder)):
+            process.send_signal(signal.SIGSTOP)
+            if being_written(process.pid, folder):
+                return
+            process.send_signal(signal.SIGCONT)
+        time.sleep(0.001)
+    raise AssertionError("no file was seen being written")
+
+
+# Runs the batch where the system has no /proc, as in a container without
+# it: files can then not start unnamed, and take a hidden name at once.
+NAMED_FILES = ["unshare", "--mount", "sh", "-c",
+               'umount -l /proc && exec "$0" "$@"']
 
 
 class BatchTest(unittest.TestCase):
@@ -177,6 +226,11 @@ class BatchTest(unittest.TestCase):
             (["-n", "5", "-s", "1", "extra"], "unknown option 'extra'"),
             (["-n", "5", "-s"], "-s needs a value"),
             (["-n", "0", "-s", "1", "-f", "tsplib"], "at least one city"),
+            (["-n", "5", "-s", "1", "-j", "4097"], "must be 1 to 4096"),
+            # A value never breaks the message's line.
+            (["-n", "5", "-s", "1", "-f", "5\n"], "-f 5\\n: the formats"),
+            (["-n", "5\x01", "-s", "1"], "'5\\x01' is not a count"),
+            (["-n", "5", "-s", "1", "-o", "a\nb"], "may not hold a line break"),
         ]
         for args, fault in cases:
             with self.subTest(args=args):
@@ -189,6 +243,78 @@ class BatchTest(unittest.TestCase):
                 self.assertIn(fault, lines[0])
                 self.assertTrue(lines[1].startswith("usage: gerador-batch "))
                 self.assertEqual(os.listdir(self.work), [])
+
+    def test_repeats_are_made_once(self):
+        cases = [
+            (["-n", "3", "-s", "5-7", "-s", "7"], ["n3-s5", "n3-s6", "n3-s7"]),
+            (["-n", "3,3", "-s", "9"], ["n3-s9"]),
+            (["-n", "2", "-s", "4-5,6-7", "-s", "5"],
+             ["n2-s4", "n2-s5", "n2-s6", "n2-s7"]),
+        ]
+        for args, names in cases:
+            with self.subTest(args=args):
+                folder = self.path(str(len(os.listdir(self.work))))
+                done = run(args + ["-o", folder], self.work)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                printed = done.stdout.decode().splitlines()
+                self.assertEqual(sorted(printed), sorted(
+                    os.path.join(folder, name + ".txt") for name in names))
+                self.assertEqual(len(os.listdir(folder)), len(names))
+
+    def test_every_path_printed_once_however_many(self):
+        done = run(["-n", "1", "-s", "0-19999", "-o", "many"], self.work)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        printed = done.stdout.decode().splitlines()
+        self.assertEqual(len(printed), 20000)
+        self.assertEqual(sorted(printed), sorted(
+            os.path.join("many", name) for name in os.listdir(
+                self.path("many"))))
+
+    def test_a_failure_stops_the_next_instance(self):
+        # A folder in the way of the third file: its rename fails, and with
+        # one job nothing after it is started.
+        os.makedirs(self.path("out", "n3-s3.txt"))
+        done = run(["-n", "3", "-s", "1-5", "-j", "1", "-o", "out"],
+                   self.work)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode().splitlines(), [
+            "gerador-batch: out/n3-s3.txt: cannot put the file in place: "
+            "Is a directory"])
+        self.assertEqual(sorted(os.listdir(self.path("out"))),
+                         ["n3-s1.txt", "n3-s2.txt", "n3-s3.txt"])
+        self.assertEqual(done.stdout.decode().splitlines(),
+                         ["out/n3-s1.txt", "out/n3-s2.txt"])
+
+    def test_a_close_that_fails_leaves_nothing(self):
+        # The close reports a failed writeback: the file is not put in place,
+        # and no other is started.
+        folder = self.path("closing")
+        os.mkdir(folder)
+        done = subprocess.run(
+            [BATCH, "-n", "3,1100", "-s", "1", "-j", "1", "-o", folder],
+            capture_output=True, stdin=subprocess.DEVNULL,
+            env=dict(os.environ, LD_PRELOAD=CLOSE_FAILS, CLOSE_FAILS_IN=folder,
+                     ASAN_OPTIONS="verify_asan_link_order=0"))
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode().splitlines(), [
+            f"gerador-batch: {folder}/n3-s1.txt: Input/output error"])
+        self.assertEqual(done.stdout, b"")
+        self.assertEqual(os.listdir(folder), [])
+
+    def test_sync_writes_the_same_files(self):
+        for form in ["txt", "tsplib"]:
+            with self.subTest(format=form):
+                plain = run(["-n", "50,1100", "-s", "3-4", "-f", form, "-o",
+                             "plain"], self.work)
+                synced = run(["-n", "50,1100", "-s", "3-4", "-f", form, "-o",
+                              "synced", "--sync"], self.work)
+                self.assertEqual((plain.returncode, synced.returncode), (0, 0))
+                names = sorted(os.listdir(self.path("plain")))
+                self.assertEqual(sorted(os.listdir(self.path("synced"))),
+                                 names)
+                for name in names:
+                    self.assertEqual(read(self.path("plain", name)),
+                                     read(self.path("synced", name)))
 
     def test_help(self):
         for flag in ["-h", "--help"]:
@@ -264,19 +390,7 @@ class BatchTest(unittest.TestCase):
                      folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                     stdin=subprocess.DEVNULL)
                 self.addCleanup(batch.kill)
-                # Held still once a file is in place and another is being
-                # written, so that the signal lands mid-write however fast
-                # the machine is.
-                deadline = time.monotonic() + 60
-                while time.monotonic() < deadline:
-                    if hidden_files(folder) and len(listed(folder)) > 2:
-                        batch.send_signal(signal.SIGSTOP)
-                        if hidden_files(folder):
-                            break
-                        batch.send_signal(signal.SIGCONT)
-                    time.sleep(0.001)
-                else:
-                    self.fail("no file was seen being written")
+                hold_mid_write(batch, folder)
                 batch.send_signal(number)
                 batch.send_signal(signal.SIGCONT)
                 out, err = batch.communicate(timeout=60)
@@ -294,10 +408,148 @@ class BatchTest(unittest.TestCase):
                     self.assertEqual(read(os.path.join(folder, name)),
                                      read(self.path("again", name)), name)
 
+    def test_a_signal_stops_a_batch_whose_output_is_blocked(self):
+        for number in [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]:
+            with self.subTest(signal=number.name):
+                folder = self.path(number.name)
+                reader, writer = os.pipe()
+                self.addCleanup(os.close, reader)
+                batch = subprocess.Popen(
+                    [BATCH, "-n", "1", "-s", "0-4000000", "-j", "2", "-o",
+                     folder], stdout=writer, stderr=subprocess.PIPE,
+                    stdin=subprocess.DEVNULL)
+                os.close(writer)
+                self.addCleanup(batch.kill)
+                # Nobody reads the paths: once the pipe is full, printing
+                # them blocks.
+                deadline = time.monotonic() + 60
+                while not writing_to_a_full_pipe(batch.pid):
+                    if time.monotonic() > deadline:
+                        self.fail("the paths never filled the pipe")
+                    time.sleep(0.01)
+                batch.send_signal(number)
+                # Once stopped, it ends in well under a second; the test
+                # waits far longer, for a loaded machine.
+                try:
+                    batch.wait(timeout=30)
+                except subprocess.TimeoutExpired:
+                    self.fail("the batch went on after the signal")
+                self.assertEqual(batch.returncode, -number)
+                self.assertEqual(batch.stderr.read(), b"")
+                batch.stderr.close()
+                self.assertEqual(hidden_files(folder), [])
+                names = os.listdir(folder)
+                self.assertLess(len(names), 4000001)
+                for name in names[:50]:
+                    self.assertEqual(len(read(os.path.join(folder, name))), 4)
+
+    def test_a_fault_signal_with_many_jobs_leaves_no_hidden_file(self):
+        # Sent from outside, as a crash of one worker would raise it, while
+        # eight workers create, name and remove files.
+        for named in [False, True]:
+            for number in [signal.SIGSEGV, signal.SIGABRT]:
+                for n, in_place in [(1, 200), (2000, 2)]:
+                    for attempt in range(3):
+                        with self.subTest(named=named, signal=number.name,
+                                          n=n, attempt=attempt):
+                            folder = self.path(
+                                f"{named}-{number.name}-{n}-{attempt}")
+                            os.mkdir(folder)
+                            batch = subprocess.Popen(
+                                (NAMED_FILES if named else []) +
+                                [BATCH, "-n", str(n), "-s", "0-4000000",
+                                 "-j", "8", "-o", folder], cwd=folder,
+                                stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL,
+                                stdin=subprocess.DEVNULL)
+                            self.addCleanup(batch.kill)
+                            deadline = time.monotonic() + 60
+                            while (len(listed(folder)) < in_place and
+                                   time.monotonic() < deadline):
+                                time.sleep(0.001)
+                            batch.send_signal(number)
+                            self.assertEqual(batch.wait(timeout=60), -number)
+                            self.assertEqual(hidden_files(folder), [])
+
+    def test_a_folder_moved_mid_run_keeps_nothing_behind(self):
+        for named in [False, True]:
+            with self.subTest(named=named):
+                folder = self.path(f"moved-{named}")
+                batch = subprocess.Popen(
+                    (NAMED_FILES if named else []) +
+                    [BATCH, "-n", "1500", "-s", "1-6", "-j", "2", "-o",
+                     folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    stdin=subprocess.DEVNULL)
+                self.addCleanup(batch.kill)
+                hold_mid_write(batch, folder)
+                os.rename(folder, folder + ".old")
+                os.mkdir(folder)
+                batch.send_signal(signal.SIGCONT)
+                out, err = batch.communicate(timeout=60)
+                self.assertEqual(batch.returncode, 0, err)
+                # The files go on landing in the folder it holds.
+                self.assertEqual(os.listdir(folder), [])
+                self.assertEqual(sorted(os.listdir(folder + ".old")),
+                                 [f"n1500-s{seed}.txt" for seed in range(1, 7)])
+                self.assertEqual(len(out.decode().splitlines()), 6)
+
+    def test_a_folder_closed_mid_run(self):
+        # Run as an ordinary user, whom the folder's rights bind.
+        as_nobody = ["setpriv", "--reuid=65534", "--regid=65534",
+                     "--clear-groups"]
+        cases = [
+            (False, "cannot name the file in its folder: Permission denied"),
+            (True, "cannot put the file in place: Permission denied; and "
+                   "cannot remove the hidden file "),
+        ]
+        os.chmod(self.work, 0o755)
+        for named, said in cases:
+            with self.subTest(named=named):
+                folder = self.path(f"closed-{named}")
+                os.mkdir(folder)
+                os.chown(folder, 65534, 65534)
+                batch = subprocess.Popen(
+                    (NAMED_FILES if named else []) + as_nobody +
+                    [BATCH, "-n", "1500", "-s", "1-40", "-j", "1", "-o",
+                     folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    stdin=subprocess.DEVNULL)
+                self.addCleanup(batch.kill)
+                hold_mid_write(batch, folder)
+                os.chmod(folder, 0o500)
+                batch.send_signal(signal.SIGCONT)
+                out, err = batch.communicate(timeout=60)
+                os.chmod(folder, 0o700)
+                self.assertEqual(batch.returncode, 1)
+                message = err.decode().splitlines()
+                self.assertEqual(len(message), 1, message)
+                self.assertIn(said, message[0])
+                left = hidden_files(folder)
+                if named:
+                    # The message names the file it could not remove.
+                    self.assertEqual(len(left), 1)
+                    self.assertTrue(message[0].endswith(
+                        os.path.join(folder, left[0]) + ": Permission denied"),
+                        message)
+                else:
+                    self.assertEqual(left, [])
+
+    def test_the_first_cause_is_the_one_said(self):
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run(
+                [BATCH, "-n", "1100,5000", "-s", "1", "-j", "2", "-o", "o"],
+                cwd=self.work, stdout=full, stderr=subprocess.PIPE,
+                stdin=subprocess.DEVNULL)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.decode(), "gerador-batch: cannot write "
+                         "standard output: No space left on device\n")
+        self.assertEqual(hidden_files(self.path("o")), [])
+
     def test_jobs_lowered_to_what_memory_holds(self):
         with open("/proc/meminfo") as f:
-            memory = int(f.readline().split()[1]) * 1024
-        # Each instance takes n^2/2 bytes: one fits, two do not.
+            memory = next(int(line.split()[1]) * 1024 for line in f
+                          if line.startswith("MemAvailable:"))
+        # Each instance takes n^2/2 bytes: one fits in what is available,
+        # two do not.
         n = int((2 * 0.7 * memory) ** 0.5)
         batch = subprocess.Popen(
             [BATCH, "-n", str(n), "-s", "1-2", "-j", "2", "-f",
@@ -317,6 +569,23 @@ class BatchTest(unittest.TestCase):
             b"gerador-batch: n2147483647-s5.txt: not enough memory: "),
             done.stderr)
         self.assertEqual(os.listdir(self.work), [])
+
+    # AddressSanitizer reserves more address space than any limit leaves.
+    if os.environ.get("GERADOR_SANITIZED") != "1":
+        def test_jobs_lowered_to_what_the_address_space_holds(self):
+            # Two instances of 200 MB fit, but not with the stacks and heaps
+            # of their threads.
+            def limit_address_space():
+                resource.setrlimit(resource.RLIMIT_AS,
+                                   (500000 * 1024, 500000 * 1024))
+            done = run(["-n", "20000", "-s", "1-2", "-j", "2", "-f",
+                        "tsplib-upper", "-o", "big"], self.work,
+                       preexec_fn=limit_address_space)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertTrue(done.stderr.startswith(
+                b"gerador-batch: -j 2 lowered to 1: "), done.stderr)
+            self.assertEqual(sorted(os.listdir(self.path("big"))),
+                             ["n20000-s1.tsp", "n20000-s2.tsp"])
 
     def test_progress_on_a_terminal_only(self):
         controller, terminal = pty.openpty()
@@ -349,4 +618,5 @@ class BatchTest(unittest.TestCase):
 if __name__ == "__main__":
     BATCH = os.path.abspath(sys.argv.pop(1))
     GERADOR = os.path.abspath(sys.argv.pop(1))
+    CLOSE_FAILS = os.path.abspath(sys.argv.pop(1))
     unittest.main()

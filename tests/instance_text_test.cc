@@ -105,3 +105,18 @@ TEST(InstanceTextTest, FileNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The full matrix's band holds 64 rows while they fit in 8 MiB, fewer of a
+// larger count, and never less than one row.
+TEST(InstanceTextTest, TheBandStaysWithinItsCap) {
+  constexpr uint64_t kCap = uint64_t{8} << 20;
+  EXPECT_EQ(gerador::instance_text_bytes(1000), uint64_t{64} * 1000);
+  EXPECT_EQ(gerador::instance_text_bytes(131072), kCap);
+  EXPECT_LE(gerador::instance_text_bytes(200000), kCap);
+  EXPECT_GT(gerador::instance_text_bytes(200000), kCap - 200000);
+  EXPECT_EQ(gerador::instance_text_bytes(INT32_MAX), uint64_t{INT32_MAX});
+}
+
+}  // namespace

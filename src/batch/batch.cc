@@ -118,14 +118,7 @@ Result make_instance(const BatchOptions& options, size_t slot,
   if (result.done()) {
     return put_in_place(&file);
   }
-  const Result removal = abandon(&file);
-  if (removal.failed()) {
-    return result.failed()
-               ? failed(message_of(result) + "; and " + removal.what,
-                        removal.error)
-               : removal;
-  }
-  return result;
+  return with_removal(result, abandon(&file));
 }
 
 void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {

@@ -9,6 +9,7 @@
 
 #include "hidden_file.h"
 #include "machine.h"
+#include "message.h"
 
 namespace gerador {
 
@@ -149,8 +150,7 @@ Result put_in_place_named(HiddenFile* file) {
     result = system_failure("cannot put the file in place");
   }
   if (!result.done()) {
-    const Result removal = remove_hidden_name(file);
-    return removal.failed() ? removal : result;
+    return with_removal(result, remove_hidden_name(file));
   }
   file->hidden_name.clear();
   end_naming(file->slot, kNoName);
@@ -234,8 +234,7 @@ Result put_in_place(HiddenFile* file) {
     result = link_hidden_name(file);
   }
   if (!result.done()) {
-    const Result removal = abandon(file);
-    return removal.failed() ? removal : result;
+    return with_removal(result, abandon(file));
   }
   result = put_in_place_named(file);
   if (result.done() && sync_files && fsync(folder) != 0) {

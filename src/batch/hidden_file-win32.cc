@@ -8,6 +8,7 @@
 
 #include "hidden_file.h"
 #include "machine.h"
+#include "message.h"
 
 namespace gerador {
 
@@ -72,8 +73,7 @@ Result put_in_place(HiddenFile* file) {
     result = system_failure("cannot sync");
   }
   if (!result.done()) {
-    const Result removal = abandon(file);
-    return removal.failed() ? removal : result;
+    return with_removal(result, abandon(file));
   }
   const int closed = std::fclose(file->fp);
   file->fp = nullptr;
@@ -88,8 +88,7 @@ Result put_in_place(HiddenFile* file) {
                                              std::system_category())));
   }
   if (!result.done()) {
-    const Result removal = remove_hidden_name(file);
-    return removal.failed() ? removal : result;
+    return with_removal(result, remove_hidden_name(file));
   }
   file->hidden_name.clear();
   return done();

@@ -21,6 +21,16 @@ std::string message_of(const Result& failure) {
   return failure.what.empty() ? cause : failure.what + ": " + cause;
 }
 
+Result with_removal(const Result& work, const Result& removal) {
+  if (!removal.failed()) {
+    return work;
+  }
+  if (!work.failed()) {
+    return removal;
+  }
+  return failed(message_of(work) + "; and " + removal.what, removal.error);
+}
+
 std::string printable(const std::string& text) {
   std::string shown;
   for (char c : text) {

@@ -11,6 +11,10 @@ namespace gerador {
 // A failure's message: what failed, then the cause's text.
 std::string message_of(const Result& failure);
 
+// The result of a piece of work whose file was then removed: a failed
+// removal is told after the work's own failure, if any.
+Result with_removal(const Result& work, const Result& removal);
+
 // The text with every control character written as an escape (\n, \t, \r,
 // \xHH), so that a value the user gave never breaks a message in two.
 std::string printable(const std::string& text);
