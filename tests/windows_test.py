@@ -228,6 +228,29 @@ class BatchTest(unittest.TestCase):
                                      read(os.path.join(native, "out", name)),
                                      name)
 
+    def test_a_full_disk_is_named_as_natively(self):
+        # A file system of 1 MiB, which an instance of 1000 cities fills.
+        said = {}
+        for name, command in [("exe", ["wine", BATCH_EXE]),
+                              ("native", [BATCH_NATIVE])]:
+            disk = fresh_directory()
+            subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs",
+                            disk], check=True)
+            self.addCleanup(subprocess.run, ["umount", disk])
+            done = subprocess.run(
+                command + ["-n", "1000", "-s", "1", "-o", "out"], cwd=disk,
+                env=WINE_ENV if name == "exe" else None,
+                stdin=subprocess.DEVNULL, capture_output=True,
+                timeout=RUN_TIMEOUT)
+            self.assertEqual(done.returncode, 1, name)
+            said[name] = [line.rstrip("\r") for line in
+                          done.stderr.decode(errors="replace").splitlines()
+                          if line.startswith("gerador-batch: ")]
+            self.assertEqual(os.listdir(os.path.join(disk, "out")), [], name)
+        self.assertEqual(said["exe"], said["native"])
+        self.assertEqual(said["native"], [
+            "gerador-batch: out/n1000-s1.txt: No space left on device"])
+
     def test_usage_error_as_natively(self):
         work, native = fresh_directory(), fresh_directory()
         command = ["-n", "5", "-s", "9-5"]
