@@ -118,6 +118,10 @@ def hold_mid_write(process, folder, in_place=1):
 # it: files can then not start unnamed, and take a hidden name at once.
 NAMED_FILES = ["unshare", "--mount", "sh", "-c",
                'umount -l /proc && exec "$0" "$@"']
+# A sanitized build needs /proc to end normally: there, only runs that end
+# by a signal go without it.
+SANITIZED = os.environ.get("GERADOR_SANITIZED") == "1"
+ENDING_MODES = [False] if SANITIZED else [False, True]
 
 
 class BatchTest(unittest.TestCase):
@@ -472,7 +476,7 @@ class BatchTest(unittest.TestCase):
                             self.assertEqual(hidden_files(folder), [])
 
     def test_a_folder_moved_mid_run_keeps_nothing_behind(self):
-        for named in [False, True]:
+        for named in ENDING_MODES:
             with self.subTest(named=named):
                 folder = self.path(f"moved-{named}")
                 batch = subprocess.Popen(
@@ -503,7 +507,7 @@ class BatchTest(unittest.TestCase):
                    "cannot remove the hidden file "),
         ]
         os.chmod(self.work, 0o755)
-        for named, said in cases:
+        for named, said in cases[:len(ENDING_MODES)]:
             with self.subTest(named=named):
                 folder = self.path(f"closed-{named}")
                 os.mkdir(folder)
@@ -571,7 +575,7 @@ class BatchTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.work), [])
 
     # AddressSanitizer reserves more address space than any limit leaves.
-    if os.environ.get("GERADOR_SANITIZED") != "1":
+    if not SANITIZED:
         def test_jobs_lowered_to_what_the_address_space_holds(self):
             # Two instances of 200 MB fit, but not with the stacks and heaps
             # of their threads.
