@@ -17,6 +17,7 @@ wine prints goes to a file, never to a pipe that would have to be drained.
 
 import datetime
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -229,27 +230,38 @@ class BatchTest(unittest.TestCase):
                                      name)
 
     def test_a_full_disk_is_named_as_natively(self):
-        # A file system of 1 MiB, which an instance of 1000 cities fills.
-        said = {}
+        # A file system of 1 MiB, which instances of 1000 cities fill. With
+        # two written at once, a write is often cut short, which Windows
+        # reports as a success that wrote less: eight runs, so that such a
+        # write comes.
+        disk = fresh_directory()
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs",
+                        disk], check=True)
+        self.addCleanup(subprocess.run, ["umount", disk])
+        full = re.compile(r"gerador-batch: out/n1000-s[1-4]\.txt: "
+                          r"No space left on device")
         for name, command in [("exe", ["wine", BATCH_EXE]),
                               ("native", [BATCH_NATIVE])]:
-            disk = fresh_directory()
-            subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs",
-                            disk], check=True)
-            self.addCleanup(subprocess.run, ["umount", disk])
-            done = subprocess.run(
-                command + ["-n", "1000", "-s", "1", "-o", "out"], cwd=disk,
-                env=WINE_ENV if name == "exe" else None,
-                stdin=subprocess.DEVNULL, capture_output=True,
-                timeout=RUN_TIMEOUT)
-            self.assertEqual(done.returncode, 1, name)
-            said[name] = [line.rstrip("\r") for line in
-                          done.stderr.decode(errors="replace").splitlines()
-                          if line.startswith("gerador-batch: ")]
-            self.assertEqual(os.listdir(os.path.join(disk, "out")), [], name)
-        self.assertEqual(said["exe"], said["native"])
-        self.assertEqual(said["native"], [
-            "gerador-batch: out/n1000-s1.txt: No space left on device"])
+            for attempt in range(8):
+                with self.subTest(name=name, attempt=attempt):
+                    shutil.rmtree(os.path.join(disk, "out"),
+                                  ignore_errors=True)
+                    done = subprocess.run(
+                        command + ["-n", "1000", "-s", "1-4", "-j", "2", "-o",
+                                   "out"], cwd=disk,
+                        env=WINE_ENV if name == "exe" else None,
+                        stdin=subprocess.DEVNULL, capture_output=True,
+                        timeout=RUN_TIMEOUT)
+                    self.assertEqual(done.returncode, 1)
+                    said = [line.rstrip("\r") for line in
+                            done.stderr.decode(errors="replace").splitlines()
+                            if line.startswith("gerador-batch: ")]
+                    self.assertEqual(len(said), 1, said)
+                    self.assertRegex(said[0], full)
+                    self.assertEqual(
+                        [entry for entry in os.listdir(
+                            os.path.join(disk, "out")) if entry[0] == "."],
+                        [])
 
     def test_usage_error_as_natively(self):
         work, native = fresh_directory(), fresh_directory()

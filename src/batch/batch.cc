@@ -94,9 +94,10 @@ Result write_instance(const BatchOptions& options, const Instance& instance,
     return true;
   };
   const bool written = write_blocks(fp, format_block, large);
-  const Result result = written                   ? done()
-                        : stop_requested().load() ? stopped()
-                                                  : failed("", last_error());
+  const Result result = written ? done()
+                        : stop_requested().load()
+                            ? stopped()
+                            : failed("", last_write_error());
   abandoned.store(true);
   if (filler.joinable()) {
     filler.join();

@@ -110,7 +110,7 @@ Result remove_hidden_name(HiddenFile* file) {
 Result close_file(HiddenFile* file) {
   const int closed = std::fclose(file->fp);
   file->fp = nullptr;
-  return closed == 0 ? done() : system_failure("");
+  return closed == 0 ? done() : failed("", last_write_error());
 }
 
 Result sync_file(HiddenFile* file) {
@@ -226,7 +226,8 @@ Result create_hidden_file(const std::string& name, size_t slot,
 }
 
 Result put_in_place(HiddenFile* file) {
-  Result result = std::fflush(file->fp) == 0 ? done() : system_failure("");
+  Result result =
+      std::fflush(file->fp) == 0 ? done() : failed("", last_write_error());
   if (result.done()) {
     result = sync_file(file);
   }

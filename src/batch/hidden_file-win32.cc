@@ -68,7 +68,8 @@ Result create_hidden_file(const std::string& name, size_t slot,
 }
 
 Result put_in_place(HiddenFile* file) {
-  Result result = std::fflush(file->fp) == 0 ? done() : system_failure("");
+  Result result =
+      std::fflush(file->fp) == 0 ? done() : failed("", last_write_error());
   if (result.done() && sync_files && _commit(_fileno(file->fp)) != 0) {
     result = system_failure("cannot sync");
   }
@@ -78,7 +79,7 @@ Result put_in_place(HiddenFile* file) {
   const int closed = std::fclose(file->fp);
   file->fp = nullptr;
   if (closed != 0) {
-    result = system_failure("");
+    result = failed("", last_write_error());
   } else if (!MoveFileExA(entry_path(file->hidden_name).c_str(),
                           entry_path(file->name).c_str(),
                           MOVEFILE_REPLACE_EXISTING |

@@ -70,7 +70,7 @@ void print_paths(Progress* progress, const std::vector<std::string>& paths) {
   }
   progress->output_failed = true;
   if (stop_signal() == 0) {
-    stop_by_failure(failed("cannot write standard output", last_error()));
+    stop_by_failure(failed("cannot write standard output", last_write_error()));
   }
 }
 

@@ -49,6 +49,11 @@ int last_error() {
   return error == EINVAL ? translated(_doserrno, error) : error;
 }
 
+int last_write_error() {
+  const int error = last_error();
+  return error == EINVAL && _doserrno == ERROR_SUCCESS ? ENOSPC : error;
+}
+
 int error_of(const std::error_code& code) {
   if (code.category() != std::system_category()) {
     return code.value();

@@ -23,6 +23,12 @@ unsigned long process_number();
 // that both builds name the same failures alike.
 int last_error();
 
+// The cause of a write that has just failed on this thread, as last_error
+// gives it; but on Windows a write cut short by a full disk leaves no error
+// of the system's, and the C library then says "Invalid argument": that is
+// named as Linux names it, "No space left on device".
+int last_write_error();
+
 // The errno value of an error that the standard library reports, such as
 // std::filesystem's; on Windows those come as the system's own codes.
 int error_of(const std::error_code& code);
