@@ -106,7 +106,7 @@ def main():
     work = tempfile.mkdtemp(prefix="bench-", dir=BUILD)
     try:
         for replacing in [False, True]:
-            for form in ["txt", "tsplib", "tsplib-upper"]:
+            for form in ["txt", "tsplib", "tsplib-upper", "npy"]:
                 print(one_instance(form, args.count, args.runs, work,
                                    replacing), flush=True)
                 remove_outputs(work)

@@ -23,6 +23,19 @@ CONVERTER = os.path.join(ROOT, "scripts", "to-tsplib")
 BATCH = GERADOR = CLOSE_FAILS = None
 
 
+def python_with_numpy():
+    """This Python, or Debian's, whichever has numpy (tests/run.sh installs
+    Debian's python3-numpy); without it, the test that needs it fails."""
+    for python in [sys.executable, "/usr/bin/python3"]:
+        if subprocess.run([python, "-c", "import numpy"],
+                          capture_output=True).returncode == 0:
+            return python
+    return sys.executable
+
+
+NUMPY_PYTHON = None
+
+
 def run(args, cwd, **kwargs):
     return subprocess.run([BATCH] + args, cwd=cwd, capture_output=True,
                           stdin=subprocess.DEVNULL, **kwargs)
@@ -179,6 +192,32 @@ class BatchTest(unittest.TestCase):
                 self.assertEqual(
                     [[int(v) for v in row.split(" ")] for row in rows],
                     [matrix[i][i + 1:] for i in range(n - 1)])
+
+    def test_npy_is_the_matrix_numpy_loads(self):
+        counts = "0,1,2,5,1100"
+        for form in ["txt", "npy"]:
+            done = run(["-n", counts, "-s", "5,4294967295", "-f", form],
+                       self.work)
+            self.assertEqual(done.returncode, 0, done.stderr)
+        # numpy maps the file without reading it, and finds a.txt's matrix.
+        check = """
+import sys
+import numpy
+for name in sys.argv[1:]:
+    d = numpy.load(name + ".npy", mmap_mode="r")
+    with open(name + ".txt") as f:
+        numbers = numpy.array(f.read().split(), dtype=numpy.int64)
+    n = int(numbers[0])
+    assert isinstance(d, numpy.memmap), name
+    assert d.dtype == numpy.dtype("<i4") and d.shape == (n, n), name
+    assert d.flags.c_contiguous, name
+    assert (d == numpy.asarray(numbers[1:]).reshape(n, n)).all(), name
+"""
+        names = [f"n{n}-s{seed}" for n in counts.split(",")
+                 for seed in [5, 4294967295]]
+        done = subprocess.run([NUMPY_PYTHON, "-c", check] + names,
+                              cwd=self.work, capture_output=True)
+        self.assertEqual(done.returncode, 0, done.stderr.decode())
 
     def test_seeds_as_ranges_lists_and_random(self):
         with open(self.path("n3-s6.txt"), "wb") as f:
@@ -623,4 +662,5 @@ if __name__ == "__main__":
     BATCH = os.path.abspath(sys.argv.pop(1))
     GERADOR = os.path.abspath(sys.argv.pop(1))
     CLOSE_FAILS = os.path.abspath(sys.argv.pop(1))
+    NUMPY_PYTHON = python_with_numpy()
     unittest.main()

@@ -70,6 +70,20 @@ std::string rows_of(const std::string& txt, bool upper) {
   return rows;
 }
 
+// The entries of a.txt's text as NumPy saves an int32 array's: in order,
+// little-endian.
+std::string npy_entries_of(const std::string& txt) {
+  std::string entries;
+  size_t start = txt.find(' ') + 1;
+  for (size_t space = txt.find(' ', start); space != std::string::npos;
+       start = space + 1, space = txt.find(' ', start)) {
+    const unsigned long value = std::stoul(txt.substr(start, space - start));
+    entries += static_cast<char>(value);
+    entries += std::string(3, '\0');
+  }
+  return entries;
+}
+
 // Counts on each side of a band of rows, in blocks that end at every kind
 // of place: within a token, on a line break, in the header.
 TEST(InstanceTextTest, SameTextWhateverTheBlocks) {
@@ -80,6 +94,21 @@ TEST(InstanceTextTest, SameTextWhateverTheBlocks) {
          {size_t{1024}, size_t{1031}, size_t{4096}, size_t{1} << 20}) {
       EXPECT_EQ(text_in_blocks(InstanceFormat::kTxt, n, seed, room), txt)
           << n << " cities, blocks of " << room;
+      const std::string npy =
+          text_in_blocks(InstanceFormat::kNpy, n, seed, room);
+      const size_t header_length = npy.find('\n') + 1;
+      EXPECT_EQ(header_length % 64, 0U);
+      EXPECT_EQ(
+          npy.substr(0, header_length),
+          std::string("\x93NUMPY\x01\0", 8) +
+              static_cast<char>(header_length - 10) + '\0' +
+              "{'descr': '<i4', 'fortran_order': False, 'shape': (" +
+              std::to_string(n) + ", " + std::to_string(n) + "), }" +
+              std::string(header_length - 68 - 2 * std::to_string(n).size(),
+                          ' ') +
+              "\n");
+      EXPECT_EQ(npy.substr(header_length), npy_entries_of(txt))
+          << n << " cities, npy, blocks of " << room;
       if (n == 0) {
         continue;
       }

@@ -108,7 +108,7 @@ class ReadmeTest(unittest.TestCase):
 
     def test_gerador_batch_recipes(self):
         commands = blocks("sh", "build/gerador-batch")
-        self.assertEqual(len(commands), 3)
+        self.assertEqual(len(commands), 4)
         for code in commands:
             with self.subTest(code=code):
                 run = self.sh(code)
@@ -120,8 +120,10 @@ class ReadmeTest(unittest.TestCase):
                 counts = [int(n) for n in code.split(" -n ")[1].split()[0]
                           .split(",")]
                 seeds = 10 if "1000-1009" in code or "random:10" in code \
-                    else 20
+                    else 1 if " -s 42 " in code else 20
                 self.assertEqual(len(made), len(counts) * seeds)
+                if "-f npy" in code:
+                    self.check_npy_recipe()
                 shutil.rmtree(os.path.join(self.root, folder))
         # The consecutive seconds are gerador's.
         self.sh(commands[0])
@@ -138,6 +140,22 @@ class ReadmeTest(unittest.TestCase):
                       "cat n4-s0.tsp")
         self.assertEqual(run.stdout, "n4-s0.tsp\n" + shown + "\n")
 
+    def check_npy_recipe(self):
+        """The NumPy block loads the file the command before wrote: the
+        instance of 1000 cities of seed 42."""
+        [code] = blocks("python", ".npy")
+        python = python_for(code)
+        self.assertIsNotNone(python, "no Python here has numpy")
+        run = subprocess.run(
+            [python, "-c", code + "\nprint(d.shape, d[3, 7], d[7, 3])"],
+            cwd=self.root, capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        txt = self.sh("build/gerador-batch -n 1000 -s 42 -o txt >/dev/null "
+                      "&& cat txt/n1000-s42.txt").stdout.split()
+        self.assertEqual(run.stdout,
+                         f"(1000, 1000) {txt[1 + 3 * 1000 + 7]} "
+                         f"{txt[1 + 7 * 1000 + 3]}\n")
+
     def test_the_converter_writes_what_the_readme_shows(self):
         [code] = blocks("sh", "scripts/to-tsplib")
         [shown] = [code for lang, code in recipe_blocks()
@@ -151,7 +169,8 @@ class ReadmeTest(unittest.TestCase):
     def test_the_python_readers_and_the_tour(self):
         matrix = self.make_instance(50)
         path = os.path.join(self.root, "a.txt")
-        for code in blocks("python"):
+        readers = [code for code in blocks("python") if ".npy" not in code]
+        for code in readers:
             python = python_for(code)
             with self.subTest(code=code.splitlines()[0]):
                 if python is None:

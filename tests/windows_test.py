@@ -205,12 +205,14 @@ class BatchTest(unittest.TestCase):
         # 1447 cities are written by two threads.
         arguments = ["-s", "0,1765886400,4294967295", "-o", "out"]
         for form, counts in [("txt", "0,1,5,1447"), ("tsplib", "1,5,1447"),
-                             ("tsplib-upper", "1,5,1447")]:
+                             ("tsplib-upper", "1,5,1447"),
+                             ("npy", "0,1,5,1447")]:
             with self.subTest(form=form):
                 work, native = fresh_directory(), fresh_directory()
                 # An earlier file of a name is replaced, as on Linux.
                 os.mkdir(os.path.join(work, "out"))
-                earlier = "n5-s0." + ("txt" if form == "txt" else "tsp")
+                earlier = "n5-s0." + {"txt": "txt", "npy": "npy"}.get(form,
+                                                                     "tsp")
                 with open(os.path.join(work, "out", earlier), "wb") as f:
                     f.write(b"earlier")
                 command = ["-n", counts, "-f", form] + arguments

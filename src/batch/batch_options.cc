@@ -22,16 +22,16 @@ const char kBatchHelp[] =
     "  -s SEEDS   a second since 1970 (UTC), 0 to 4294967295: 1000 one,\n"
     "             1000-1099 a range, 7,11,13 a list, random:K K distinct\n"
     "             seeds drawn at random\n"
-    "  -f FORMAT  txt (default, as a.txt), tsplib (FULL_MATRIX) or\n"
-    "             tsplib-upper (UPPER_ROW)\n"
+    "  -f FORMAT  txt (default, as a.txt), tsplib (FULL_MATRIX),\n"
+    "             tsplib-upper (UPPER_ROW) or npy (NumPy int32 array)\n"
     "  -o DIR     the folder for the files, created if missing\n"
     "             (default: the current one)\n"
     "  -j JOBS    instances made at once (default: the processors)\n"
     "  -S, --sync each file on the disk before it takes its name\n"
     "  -h         this help\n"
     "\n"
-    "Files are named nCITIES-sSEED.txt or nCITIES-sSEED.tsp; each path is\n"
-    "printed once its file is whole.\n";
+    "Files are named nCITIES-sSEED.txt, .tsp or .npy; each path is printed\n"
+    "once its file is whole.\n";
 
 namespace {
 
@@ -136,8 +136,11 @@ bool set_format(const std::string& value, BatchOptions* options,
     options->format = InstanceFormat::kTsplib;
   } else if (value == "tsplib-upper") {
     options->format = InstanceFormat::kTsplibUpper;
+  } else if (value == "npy") {
+    options->format = InstanceFormat::kNpy;
   } else {
-    *error = "-f " + value + ": the formats are txt, tsplib and tsplib-upper";
+    *error =
+        "-f " + value + ": the formats are txt, tsplib, tsplib-upper and npy";
     return false;
   }
   return true;
@@ -245,12 +248,17 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
   options->counts.erase(
       std::unique(options->counts.begin(), options->counts.end()),
       options->counts.end());
-  if (options->format != InstanceFormat::kTxt && options->counts[0] == 0) {
+  if (is_tsplib(options->format) && options->counts[0] == 0) {
     *error = "-n 0: a TSPLIB instance needs at least one city";
     return false;
   }
   merge_seed_ranges(&options->seeds);
   return true;
+}
+
+bool is_tsplib(InstanceFormat format) {
+  return format == InstanceFormat::kTsplib ||
+         format == InstanceFormat::kTsplibUpper;
 }
 
 unsigned jobs_asked(const BatchOptions& options) {

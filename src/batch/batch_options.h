@@ -10,7 +10,10 @@
 
 namespace gerador {
 
-enum class InstanceFormat { kTxt, kTsplib, kTsplibUpper };
+enum class InstanceFormat { kTxt, kTsplib, kTsplibUpper, kNpy };
+
+// True for the formats that TSPLIB defines.
+bool is_tsplib(InstanceFormat format);
 
 // The seeds from first to last, both included.
 struct SeedRange {

@@ -35,6 +35,52 @@ bool full_matrix(InstanceFormat format) {
   return format != InstanceFormat::kTsplibUpper;
 }
 
+// The rows of a band go out as one line, where no line ends between rows.
+bool rows_as_one_line(InstanceFormat format) {
+  return format == InstanceFormat::kTxt || format == InstanceFormat::kNpy;
+}
+
+// NumPy's format 1.0: the magic string, the version, the length of the
+// header that follows (little-endian), and the header, a Python literal
+// padded with spaces and ended by a line break so that the array starts on
+// a multiple of kNpyAlignment.
+constexpr char kNpyMagic[] = "\x93NUMPY\x01";
+constexpr size_t kNpyPreamble = 10;
+constexpr size_t kNpyAlignment = 64;
+constexpr unsigned kBitsPerByte = 8;
+constexpr unsigned kByteMask = 0xff;
+constexpr size_t kNpyEntryBytes = 4;
+
+std::string npy_header(int32_t n) {
+  const std::string count = std::to_string(n);
+  std::string literal = "{'descr': '<i4', 'fortran_order': False, 'shape': (" +
+                        count + ", " + count + "), }";
+  const size_t unpadded = kNpyPreamble + literal.size() + 1;
+  literal.append((kNpyAlignment - unpadded % kNpyAlignment) % kNpyAlignment,
+                 ' ');
+  literal += '\n';
+  std::string header(kNpyMagic, sizeof kNpyMagic - 1);
+  header += '\0';  // minor version
+  header += static_cast<char>(literal.size() & kByteMask);
+  header += static_cast<char>(literal.size() >> kBitsPerByte);
+  return header + literal;
+}
+
+// Writes the entries from *next on as little-endian 32-bit integers, as
+// many as fit before end, and moves *next past them.
+char* append_int32_entries(char* out, const char* end, const uint8_t** next,
+                           const uint8_t* line_end) {
+  const size_t count = std::min(static_cast<size_t>(end - out) / kNpyEntryBytes,
+                                static_cast<size_t>(line_end - *next));
+  for (size_t k = 0; k < count; ++k) {
+    char* entry = out + k * kNpyEntryBytes;
+    entry[0] = static_cast<char>((*next)[k]);
+    entry[1] = entry[2] = entry[3] = 0;
+  }
+  *next += count;
+  return out + count * kNpyEntryBytes;
+}
+
 std::string tsplib_header(InstanceFormat format, int32_t n, uint32_t seed) {
   const std::string count = std::to_string(n);
   std::string comment = "gerador instance, seed " + std::to_string(seed) +
@@ -107,9 +153,8 @@ bool start_line(InstanceText* text) {
     }
     make_band(text);
   }
-  const size_t rows = text->format == InstanceFormat::kTxt
-                          ? static_cast<size_t>(text->band_rows)
-                          : 1;
+  const size_t rows =
+      rows_as_one_line(text->format) ? static_cast<size_t>(text->band_rows) : 1;
   text->next = text->band.get() + static_cast<size_t>(text->band_row) * n;
   text->line_end = text->next + rows * n;
   text->band_row += static_cast<int32_t>(rows);
@@ -132,6 +177,8 @@ bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
   if (format == InstanceFormat::kTxt) {
     char count[kLongestToken];
     text->header.assign(count, append_any_token(count, n));
+  } else if (format == InstanceFormat::kNpy) {
+    text->header = npy_header(n);
   } else {
     text->header = tsplib_header(format, n, seed);
   }
@@ -156,7 +203,7 @@ void next_instance_text(InstanceText* text, char* block, size_t room,
   text->header_written += header_part;
   while (text->header_written == text->header.size()) {
     if (text->next == text->line_end && !start_line(text)) {
-      if (text->format == InstanceFormat::kTxt || text->trailer_written) {
+      if (!is_tsplib(text->format) || text->trailer_written) {
         *last = true;
       } else if (static_cast<size_t>(block_end - out) >= kTrailerLength) {
         std::memcpy(out, kTrailer, kTrailerLength);
@@ -166,11 +213,14 @@ void next_instance_text(InstanceText* text, char* block, size_t room,
       }
       break;
     }
-    out = format_entries(out, block_end, &text->next, text->line_end);
+    out =
+        text->format == InstanceFormat::kNpy
+            ? append_int32_entries(out, block_end, &text->next, text->line_end)
+            : format_entries(out, block_end, &text->next, text->line_end);
     if (text->next != text->line_end) {
       break;  // the block is full
     }
-    if (text->format != InstanceFormat::kTxt) {
+    if (is_tsplib(text->format)) {
       out[-1] = '\n';  // in place of the space after the line's last token
     }
   }
@@ -179,8 +229,10 @@ void next_instance_text(InstanceText* text, char* block, size_t room,
 
 std::string instance_file_name(InstanceFormat format, int32_t n,
                                uint32_t seed) {
-  return "n" + std::to_string(n) + "-s" + std::to_string(seed) +
-         (format == InstanceFormat::kTxt ? ".txt" : ".tsp");
+  const char* const extension = format == InstanceFormat::kTxt   ? ".txt"
+                                : format == InstanceFormat::kNpy ? ".npy"
+                                                                 : ".tsp";
+  return "n" + std::to_string(n) + "-s" + std::to_string(seed) + extension;
 }
 
 }  // namespace gerador

@@ -1,5 +1,5 @@
-// The text of an instance in one of gerador-batch's formats, made block by
-// block from the instance's triangle.
+// The text of an instance in one of gerador-batch's formats (for npy, its
+// bytes), made block by block from the instance's triangle.
 #ifndef GERADOR_INSTANCE_TEXT_H_
 #define GERADOR_INSTANCE_TEXT_H_
 
@@ -48,11 +48,12 @@ bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
 // Writes the next part of the text at block, at most room bytes (room is
 // at least 1 KiB), sets *length to how many, and *last once the text is
 // done: txt as gerador writes a.txt, tsplib with the matrix in full rows,
-// tsplib-upper with the rows of the upper triangle.
+// tsplib-upper with the rows of the upper triangle, npy as NumPy saves an
+// (n, n) array of little-endian int32 in C order.
 void next_instance_text(InstanceText* text, char* block, size_t room,
                         size_t* length, bool* last);
 
-// The file name of the instance: n<CITIES>-s<SEED>.txt or .tsp.
+// The file name of the instance: n<CITIES>-s<SEED>.txt, .tsp or .npy.
 std::string instance_file_name(InstanceFormat format, int32_t n, uint32_t seed);
 
 }  // namespace gerador

@@ -19,6 +19,7 @@ constexpr auto kLastPathsWait = std::chrono::milliseconds(250);
 // and a space each; only for the time left.
 constexpr double kMeanDistanceToken = 3.45;
 constexpr double kBytesPerUnit = 1000.0;
+constexpr double kNpyEntryBytes = 4.0;
 
 void draw_line(Progress* progress, uint64_t done) {
   if (!progress->shown) {
@@ -120,6 +121,9 @@ std::string bytes_text(double bytes) {
 uint64_t expected_bytes(InstanceFormat format, int32_t n) {
   const double cells = static_cast<double>(n) * n;
   const double off_diagonal = cells - n;
+  if (format == InstanceFormat::kNpy) {
+    return static_cast<uint64_t>(cells * kNpyEntryBytes);
+  }
   if (format == InstanceFormat::kTsplibUpper) {
     return static_cast<uint64_t>(off_diagonal / 2 * kMeanDistanceToken);
   }
