@@ -90,10 +90,11 @@ void show(Progress* progress) {
       last = progress->finishing;
     }
     print_paths(progress, paths);
+    // The last count is drawn too, however soon the end came after it.
+    draw_line(progress, done);
     if (last) {
       break;
     }
-    draw_line(progress, done);
   }
   clear_line(progress);
   {
