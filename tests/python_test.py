@@ -6,6 +6,7 @@ install into a virtual environment without a network.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 
@@ -172,13 +173,18 @@ def test_lower_bound_never_passes_the_optimum(n):
 
 
 def test_a_venv_install_works_offline(tmp_path):
+    # From a copy, as pip leaves its build's notes in the folder it builds.
+    source = tmp_path / "python"
+    shutil.copytree(os.path.join(ROOT, "python"), source,
+                    ignore=shutil.ignore_patterns("__pycache__", "*.egg-info",
+                                                  "build"))
     venv = tmp_path / "venv"
     subprocess.run([sys.executable, "-m", "venv", "--system-site-packages",
                     str(venv)], check=True)
     python = venv / "bin" / "python"
     subprocess.run([str(python), "-m", "pip", "install", "--no-index",
-                    "--no-build-isolation", "--quiet",
-                    os.path.join(ROOT, "python")], check=True,
+                    "--no-build-isolation", "--quiet", str(source)],
+                   check=True,
                    cwd=tmp_path)
     shown = subprocess.run(
         [str(python), "-c", "import gerador, sys; "
