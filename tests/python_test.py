@@ -194,3 +194,18 @@ def test_a_venv_install_works_offline(tmp_path):
     installed, total = shown.split()
     assert installed.startswith(str(venv))
     assert int(total) == int(gerador.instance(300, 42).sum(dtype="int64"))
+
+
+@pytest.mark.parametrize("piece", [1, 2, 3, 5, 8, 64])
+def test_pieces_cut_anywhere_read_the_same(tmp_path, monkeypatch, piece):
+    # The files are read in pieces: numbers, line breaks and the count cut
+    # at every place give the same matrix.
+    from gerador import _io
+    d = gerador.instance(9, 5)
+    for form in ["txt", "tsplib", "tsplib-upper"]:
+        gerador.write(tmp_path / form, d, format=form)
+    (tmp_path / "crlf").write_bytes((tmp_path / "txt").read_bytes() +
+                                    b"\r\n")
+    monkeypatch.setattr(_io, "CHUNK_SIZE", piece)
+    for name in ["txt", "tsplib", "tsplib-upper", "crlf"]:
+        assert (gerador.read(tmp_path / name) == d).all(), name

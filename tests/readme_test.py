@@ -9,7 +9,6 @@ as a user would paste them into a shell or a file.
 """
 
 import hashlib
-import json
 import os
 import re
 import shutil
@@ -41,6 +40,8 @@ def blocks(language, containing=""):
 
 def python_for(code):
     modules = [m for m in ("numpy", "networkx") if f"import {m}" in code]
+    if "import gerador" in code:
+        modules.append("numpy")
     for python in PYTHONS:
         if os.path.exists(python) and subprocess.run(
                 [python, "-c", "".join(f"import {m};" for m in modules)],
@@ -143,7 +144,7 @@ class ReadmeTest(unittest.TestCase):
     def check_npy_recipe(self):
         """The NumPy block loads the file the command before wrote: the
         instance of 1000 cities of seed 42."""
-        [code] = blocks("python", ".npy")
+        [code] = blocks("python", "np.load(")
         python = python_for(code)
         self.assertIsNotNone(python, "no Python here has numpy")
         run = subprocess.run(
@@ -166,43 +167,47 @@ class ReadmeTest(unittest.TestCase):
         with open(os.path.join(self.root, "a.tsp")) as f:
             self.assertEqual(f.read(), shown + "\n")
 
-    def test_the_python_readers_and_the_tour(self):
-        matrix = self.make_instance(50)
-        path = os.path.join(self.root, "a.txt")
-        readers = [code for code in blocks("python") if ".npy" not in code]
-        for code in readers:
-            python = python_for(code)
-            with self.subTest(code=code.splitlines()[0]):
-                if python is None:
-                    # Under CI every recipe must run: tests/run.sh installs
-                    # what they import.
-                    if os.environ.get("CI") == "true":
-                        self.fail("no Python here has the block's imports")
-                    self.skipTest("no Python here has the block's imports")
-                if "networkx" in code:
-                    run = subprocess.run([python, "-c", code], cwd=self.root,
-                                         capture_output=True, text=True)
-                    self.assertEqual(run.returncode, 0, run.stderr)
-                    self.assertRegex(run.stdout, r"^50 cities, length \d+\n$")
-                    continue
-                shown = code + "\nimport json\nprint(json.dumps(" \
-                    "[[int(v) for v in row] for row in d]))\n"
-                run = subprocess.run([python, "-c", shown], cwd=self.root,
-                                     capture_output=True, text=True)
-                self.assertEqual(run.returncode, 0, run.stderr)
-                self.assertEqual(json.loads(run.stdout), matrix)
-                # What a failed run or SIGKILL leaves behind.
-                with open(path, "rb") as f:
-                    whole = f.read()
-                for broken in [b"", whole[:len(whole) // 2]]:
-                    with open(path, "wb") as f:
-                        f.write(broken)
-                    run = subprocess.run([python, "-c", code], cwd=self.root,
-                                         capture_output=True, text=True)
-                    self.assertNotEqual(run.returncode, 0)
-                    self.assertIn("not a whole instance", run.stderr)
-                with open(path, "wb") as f:
-                    f.write(whole)
+    def python(self, code):
+        """Runs a Python block where the package is found, as once it is
+        installed."""
+        python = python_for(code)
+        if python is None:
+            # Under CI every recipe must run: tests/run.sh installs what
+            # they import.
+            if os.environ.get("CI") == "true":
+                self.fail("no Python here has the block's imports")
+            self.skipTest("no Python here has the block's imports")
+        return subprocess.run(
+            [python, "-c", code], cwd=self.root, capture_output=True,
+            text=True, env=dict(os.environ, PYTHONPATH=os.path.join(
+                ROOT, "python")))
+
+    def test_the_networkx_tour(self):
+        self.make_instance(50)
+        [code] = blocks("python", "networkx")
+        run = self.python(code)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertRegex(run.stdout, r"^50 cities, length \d+\n$")
+
+    def test_the_python_package(self):
+        [code] = blocks("python", "gerador.instance(")
+        made = self.sh("build/gerador-batch -n 1000 -s 42 -f tsplib -o "
+                       "instances")
+        self.assertEqual(made.returncode, 0, made.stderr)
+        run = self.python(code + "\nprint(d.shape, d.dtype, e[3, 7])")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(os.path.join(self.root, "instances", "n1000-s42.tsp")) as f:
+            rows = f.read().split("EDGE_WEIGHT_SECTION\n")[1].split("\n")
+        self.assertEqual(run.stdout,
+                         f"(1000, 1000) int32 {rows[3].split()[7]}\n")
+        # A file cut short is refused, naming why.
+        with open(os.path.join(self.root, "instances", "n1000-s42.tsp"),
+                  "r+b") as f:
+            f.truncate(5000)
+        run = self.python(code)
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("NotAnInstance: its DIMENSION is 1000, so 1000000 "
+                      "distances should follow", run.stderr)
 
     def test_the_cpp_reader(self):
         [code] = blocks("cpp")

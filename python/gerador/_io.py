@@ -12,10 +12,11 @@ LARGEST_DIGITS = len(str(LARGEST_DISTANCE))
 # A shortened text of a number too long to show whole.
 SHOWN_DIGITS = 20
 COUNTED_FROM_0 = " (cities counted from 0)"
-# The txt is read in pieces of this size: its numbers, at 8 bytes each
-# while they are converted, then take at most eight times as much.
-CHUNK_SIZE = 4 << 20
+# Files are read in pieces of this size; while a piece is converted its
+# bytes take about twenty times as much, a little beside the matrix.
+CHUNK_SIZE = 1 << 20
 SPACE = ord(" ")
+TXT_BYTES = b"0123456789 "
 ZERO = ord("0")
 NPY_MAGIC = b"\x93NUMPY"
 TSPLIB_FORMATS = ("FULL_MATRIX", "UPPER_ROW", "UPPER_DIAG_ROW",
@@ -43,32 +44,42 @@ def shown(token):
     return f"{token[:SHOWN_DIGITS].decode()}... ({len(token)} digits)"
 
 
-def token_values(data, starts, ends, name):
-    """The values of the tokens of digits data[starts[k]:ends[k]], as int64.
+def token_values(text, starts, ends, name):
+    """The values of the numbers text[starts[k]:ends[k]], as int64, where
+    text holds only digits and separators (any other byte).
 
-    Leading zeros do not count. The first token that does not fit a 32-bit
-    integer raises NotAnInstance, with name(k) naming it as (what, after);
-    it is never converted whole, however long it is.
+    Leading zeros do not count. The first number that does not fit a
+    32-bit integer raises NotAnInstance, with name(k) naming it as (what,
+    after); it is never converted whole, however long it is.
     """
     lengths = ends - starts
-    values = np.zeros(len(starts), dtype=np.int64)
-    # Up to LARGEST_DIGITS digits, place by place from the right.
-    for place in range(min(int(lengths.max(initial=0)), LARGEST_DIGITS)):
-        has = lengths > place
-        digits = data[np.where(has, ends - 1 - place, 0)].astype(np.int64)
-        values += np.where(has, digits - ZERO, 0) * 10**place
-    too_large = values > LARGEST_DISTANCE
-    for k in np.flatnonzero(lengths > LARGEST_DIGITS):
-        digits = data[starts[k]:ends[k]].tobytes().lstrip(b"0") or b"0"
-        if len(digits) > LARGEST_DIGITS:
+    places = min(int(lengths.max(initial=0)), LARGEST_DIGITS)
+    # Place by place from the right: the digit that many bytes before each
+    # number's end, where the number is that long.
+    wide = np.int64 if places >= LARGEST_DIGITS else np.int32
+    last = ends - 1
+    values = text.take(last).astype(wide)
+    values -= ZERO
+    for place in range(1, places):
+        digit = text.take(last - place).astype(wide)
+        digit -= ZERO
+        digit *= lengths > place
+        digit *= wide(10**place)
+        values += digit
+    too_large = values > LARGEST_DISTANCE if wide is np.int64 else \
+        np.zeros(len(values), dtype=bool)
+    for k in (np.flatnonzero(lengths > LARGEST_DIGITS)
+              if places == LARGEST_DIGITS else ()):
+        digits_of_k = text[starts[k]:ends[k]].tobytes().lstrip(b"0") or b"0"
+        if len(digits_of_k) > LARGEST_DIGITS:
             too_large[k] = True
         else:
-            values[k] = int(digits)
+            values[k] = int(digits_of_k)
             too_large[k] = values[k] > LARGEST_DISTANCE
     if too_large.any():
         k = int(np.argmax(too_large))
         what, after = name(k)
-        token = data[starts[k]:ends[k]].tobytes()
+        token = text[starts[k]:ends[k]].tobytes()
         raise NotAnInstance(f"{what}, {shown(token)}, does not fit a 32-bit "
                             f"integer{after}")
     return values
@@ -143,6 +154,7 @@ def read_txt(stream):
     offset = 0  # of the first byte of `pending` in the file
     pending = b""  # the start of a number cut by the end of a piece
     tokens = 0  # whole tokens before `pending`: the count, then distances
+    ends_in_space = False
     n = 0
     d = None
     while chunk:
@@ -158,11 +170,24 @@ def read_txt(stream):
             # Perhaps the first half of the final line break: the next
             # piece tells.
             data, held = data[:-1], b"\r"
+        check_txt_bytes(data, offset)
+        if data:
+            ends_in_space = data.endswith(b" ")
+        if not following and not ends_in_space:
+            raise NotAnInstance("its last number is not followed by a space")
         text = np.frombuffer(data, dtype=np.uint8)
-        check_txt_bytes(text, offset, last=not following)
-        ends = np.flatnonzero(text == SPACE)
-        starts = np.concatenate([[0], ends[:-1] + 1]).astype(np.int64)
+        # A piece is far below 2 GiB: 32-bit positions halve the traffic.
+        ends = np.flatnonzero(text == SPACE).astype(np.int32)
+        starts = np.empty_like(ends)
+        starts[:1] = 0
+        np.add(ends[:-1], 1, out=starts[1:])
+        # A number of no digits is a space after a space.
+        empty = np.flatnonzero(ends == starts)
+        if len(empty):
+            raise NotAnInstance(f"two spaces follow each other at offset "
+                                f"{offset + ends[empty[0]] - 1}")
         first = tokens
+        whole = int(ends[-1]) + 1 if len(ends) else 0  # bytes of whole tokens
 
         def name(k):
             token = first + k
@@ -185,11 +210,9 @@ def read_txt(stream):
         kept = max(0, min(len(ends), n * n - entries))
         if kept and d is not None:
             d.reshape(-1)[entries:entries + kept] = token_values(
-                text, starts[:kept], ends[:kept],
-                lambda k: name(k))
+                text, starts[:kept], ends[:kept], name)
             checks.check_rows((entries + kept) // n)
         tokens = first + len(ends)
-        whole = int(ends[-1]) + 1 if len(ends) else 0
         offset += whole
         pending = data[whole:] + held
         chunk = following
@@ -213,28 +236,22 @@ def matrix_for(n):
         return None
 
 
-def check_txt_bytes(text, offset, last):
-    """Refuses a piece of txt with anything but digits and single spaces,
-    or, when it is the last, one whose last number has no space after it."""
-    bad = np.flatnonzero(((text < ZERO) | (text > ZERO + 9)) &
-                         (text != SPACE))
-    if len(bad):
+def check_txt_bytes(data, offset):
+    """Refuses a piece of txt with anything but digits and spaces, or one
+    that starts with a space. Two spaces in a row the caller finds in its
+    numbers."""
+    if data.translate(None, TXT_BYTES):
+        text = np.frombuffer(data, dtype=np.uint8)
+        bad = int(np.argmax(((text < ZERO) | (text > ZERO + 9)) &
+                            (text != SPACE)))
         raise NotAnInstance(
-            f"it holds the byte {describe(text[bad[0]])} at offset "
-            f"{offset + bad[0]}, where only digits and single spaces may "
-            f"stand")
-    if len(text) and text[0] == SPACE:
+            f"it holds the byte {describe(data[bad])} at offset "
+            f"{offset + bad}, where only digits and single spaces may stand")
+    if data.startswith(b" "):
         if offset == 0:
             raise NotAnInstance("it starts with a space, not a number")
         raise NotAnInstance(f"two spaces follow each other at offset "
                             f"{offset - 1}")
-    spaces = np.flatnonzero(text == SPACE)
-    doubled = np.flatnonzero(np.diff(spaces) == 1)
-    if len(doubled):
-        raise NotAnInstance(f"two spaces follow each other at offset "
-                            f"{offset + spaces[doubled[0]]}")
-    if last and (not len(text) or text[-1] != SPACE):
-        raise NotAnInstance("its last number is not followed by a space")
 
 
 def numbers_in(section, what):
@@ -425,19 +442,56 @@ def checked_matrix(d):
     return d
 
 
+# Distances below this are written through tables of their digits.
+TABLED_VALUES = 1 << 16
+_tables = {}
+
+
+def digit_tables(largest):
+    """The length of each value up to `largest` and its digits' characters,
+    place by place from the right, as tables indexed by the value."""
+    size = 1 << max(8, int(largest).bit_length())
+    if size not in _tables:
+        values = np.arange(size, dtype=np.int64)
+        lengths = np.ones(size, dtype=np.int32)
+        for place in range(1, LARGEST_DIGITS):
+            lengths += values >= 10**place
+        characters = [(ZERO + values // 10**place % 10).astype(np.uint8)
+                      for place in range(int(lengths.max()))]
+        _tables[size] = lengths, characters
+    return _tables[size]
+
+
 def text_of_rows(rows, line_breaks):
     """The decimal text of the rows, each number followed by a space, or by
     a line break where it ends a row and line_breaks is true."""
-    values = np.ascontiguousarray(rows, dtype=np.int64).reshape(-1)
-    lengths = np.ones(len(values), dtype=np.int64)
-    for place in range(1, LARGEST_DIGITS):
-        lengths += values >= 10**place
+    values = np.ascontiguousarray(rows).reshape(-1)
+    if not len(values):
+        return b""
+    largest = int(values.max())
+    if largest < TABLED_VALUES:
+        values = values.astype(np.int32)
+        length_table, character_tables = digit_tables(largest)
+        lengths = length_table[values]
+    else:
+        values = values.astype(np.int64)
+        lengths = np.ones(len(values), dtype=np.int32)
+        for place in range(1, LARGEST_DIGITS):
+            lengths += values >= 10**place
+        character_tables = None
     ends = np.cumsum(lengths + 1)  # past each number's separator
-    text = np.full(int(ends[-1]) if len(ends) else 0, SPACE, dtype=np.uint8)
+    text = np.full(int(ends[-1]), SPACE, dtype=np.uint8)
     last_digit = ends - 2
-    for place in range(int(lengths.max(initial=0))):
-        has = lengths > place
-        text[last_digit[has] - place] = ZERO + (values[has] // 10**place) % 10
+    for place in range(int(lengths.max())):
+        if character_tables is not None:
+            characters = character_tables[place][values]
+        else:
+            characters = (ZERO + values // 10**place % 10).astype(np.uint8)
+        if place == 0:
+            text[last_digit] = characters
+        else:
+            has = lengths > place
+            text[last_digit[has] - place] = characters[has]
     if line_breaks and rows.shape[1]:
         text[ends[rows.shape[1] - 1::rows.shape[1]] - 1] = ord("\n")
     return text.tobytes()
