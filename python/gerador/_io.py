@@ -1,5 +1,6 @@
 """Reading and writing instances: gerador's txt, TSPLIB and NumPy's .npy."""
 
+import itertools
 import os
 import secrets
 
@@ -21,7 +22,8 @@ ZERO = ord("0")
 NPY_MAGIC = b"\x93NUMPY"
 TSPLIB_FORMATS = ("FULL_MATRIX", "UPPER_ROW", "UPPER_DIAG_ROW",
                   "LOWER_DIAG_ROW")
-WHITE_SPACE = b" \t\r\n"
+NEW_LINE = b"\n"
+WHITE_SPACE_BYTES = np.frombuffer(b" \t\r\n", dtype=np.uint8)
 # Rows checked at a time: the strip of columns they are compared with is
 # copied whole first.
 CHECKED_ROWS = 256
@@ -254,59 +256,53 @@ def check_txt_bytes(data, offset):
                             f"{offset - 1}")
 
 
-def numbers_in(section, what):
-    """The numbers of a TSPLIB section, separated by white space, as int64,
-    a piece at a time; EOF may end them."""
-    start = 0
+def numbers_in(stream, what):
+    """The numbers of a TSPLIB section read from stream, separated by white
+    space, as int64, a piece at a time; EOF may end them."""
     line = 1
-    while start < len(section):
-        end = min(len(section), start + CHUNK_SIZE)
-        # A piece ends on white space, so that no number is cut.
-        while end < len(section) and section[end:end + 1] not in (
-                b" ", b"\t", b"\r", b"\n"):
-            end += 1
-        text = np.frombuffer(section, dtype=np.uint8, count=end - start,
-                             offset=start)
+    pending = b""
+    for chunk in itertools.chain(read_pieces(stream), [b""]):
+        data = pending + chunk
+        if chunk:
+            # A piece is taken up to its last white space, so that no
+            # number is cut.
+            cut = max(data.rfind(byte) for byte in (b" ", b"\t", b"\r",
+                                                    b"\n")) + 1
+            data, pending = data[:cut], data[cut:]
+        text = np.frombuffer(data, dtype=np.uint8)
         digit = (text >= ZERO) & (text <= ZERO + 9)
-        space = np.isin(text, np.frombuffer(WHITE_SPACE, dtype=np.uint8))
-        bad = np.flatnonzero(~(digit | space))
+        bad = np.flatnonzero(~digit & ~np.isin(text, WHITE_SPACE_BYTES))
         if len(bad):
             at = int(bad[0])
-            rest = section[start + at:].split()[0]
-            if rest == b"EOF" and not section[start + at + 3:].strip():
-                text, digit = text[:at], digit[:at]
-                end = len(section)
-            else:
+            word = data[at:].split()[0]
+            if word != b"EOF" or data[at + 3:].strip() or \
+                    stream.read(1).strip():
+                where = line + data.count(NEW_LINE, 0, at)
                 raise NotAnInstance(
-                    f"line {line + int(np.count_nonzero(text[:at] == 10))} "
-                    f"of {what}: '{shown(rest[:SHOWN_DIGITS])}' is not a "
-                    f"distance")
-        edges = np.diff(np.concatenate([[False], digit, [False]]).astype(
-            np.int8))
+                    f"line {where} of {what}: "
+                    f"'{shown(word[:SHOWN_DIGITS])}' is not a distance")
+            text, digit, data, chunk = text[:at], digit[:at], data[:at], b""
+        edges = np.diff(digit.astype(np.int8), prepend=0, append=0)
         starts = np.flatnonzero(edges == 1)
         ends = np.flatnonzero(edges == -1)
-        line += int(np.count_nonzero(text == 10))
-
-        def name(k):
-            return "a distance", ""
-
-        yield token_values(text, starts, ends, name)
-        start = end
+        line += data.count(NEW_LINE)
+        yield token_values(text, starts, ends, lambda k: ("a distance", ""))
+        if not chunk:
+            return
 
 
-def read_tsplib(data):
-    """The matrix of a TSPLIB file of a symmetric TSP with explicit weights
-    (FULL_MATRIX, UPPER_ROW, UPPER_DIAG_ROW or LOWER_DIAG_ROW)."""
+def read_tsplib(stream):
+    """The matrix of a TSPLIB file, read from a binary stream, of a
+    symmetric TSP with explicit weights (FULL_MATRIX, UPPER_ROW,
+    UPPER_DIAG_ROW or LOWER_DIAG_ROW)."""
     keywords = {}
-    position = 0
     line = 0
     while True:
         line += 1
-        end = data.find(b"\n", position)
-        if end < 0:
+        read = stream.readline()
+        if not read:
             raise NotAnInstance("it has no EDGE_WEIGHT_SECTION")
-        text = data[position:end].decode("latin-1").strip()
-        position = end + 1
+        text = read.decode("latin-1").strip()
         if not text:
             continue
         if text.rstrip(" :") == "EDGE_WEIGHT_SECTION":
@@ -346,8 +342,7 @@ def read_tsplib(data):
     values = (d.reshape(-1) if form == "FULL_MATRIX" else
               np.empty(expected, dtype=np.int32))
     count = 0
-    for numbers in numbers_in(memoryview(data)[position:].tobytes()
-                              if position else data, form):
+    for numbers in numbers_in(stream, form):
         taken = max(0, min(len(numbers), expected - count))
         values[count:count + taken] = numbers[:taken]
         count += len(numbers)
@@ -422,7 +417,7 @@ def read(path):
             return read_npy(stream)
         if start[:1].isdigit() or start[:1] in (b"", b" "):
             return read_txt(stream)
-        return read_tsplib(stream.read())
+        return read_tsplib(stream)
 
 
 FORMATS = ("txt", "tsplib", "tsplib-upper", "npy")
