@@ -397,7 +397,7 @@ def read_npy(source):
     return np.ascontiguousarray(d)
 
 
-def read(path):
+def read(path: "str | os.PathLike[str]") -> np.ndarray:
     """The distance matrix of the instance in the file at path, as an
     (n, n) array of int32: gerador's txt, TSPLIB or .npy, told apart by
     content, not by name.
@@ -518,7 +518,9 @@ def cities(n):
     return "1 city" if n == 1 else f"{n} cities"
 
 
-def write(path, d, format="txt", name=None, comment=None):
+def write(path: "str | os.PathLike[str]", d: "np.typing.ArrayLike",
+          format: str = "txt", name: "str | None" = None,
+          comment: "str | None" = None) -> None:
     """Writes the distance matrix d to path, in one of FORMATS: "txt" as
     gerador writes a.txt, "tsplib" (FULL_MATRIX), "tsplib-upper"
     (UPPER_ROW) or "npy" as numpy.save writes an int32 array.

@@ -61,7 +61,7 @@ def distances(seed, count):
     return out
 
 
-def instance(n, seed):
+def instance(n: int, seed: int) -> np.ndarray:
     """The instance that gerador writes when started in second `seed` and
     given the count n: an (n, n) array of int32, bit for bit.
 

@@ -1,12 +1,14 @@
 """Tours: their length, and bounds no tour can beat."""
 
+from typing import Sequence
+
 import numpy as np
 
 # Rows looked at a time, so that the bound needs little memory beside d.
 BOUND_ROWS = 1024
 
 
-def tour_length(d, tour):
+def tour_length(d: "np.typing.ArrayLike", tour: "Sequence[int]") -> int:
     """The length of the closed tour that visits the cities in the order
     given and returns to the first: the sum of d[a, b] over its steps.
 
@@ -43,12 +45,12 @@ def tour_length(d, tour):
     return int(d[order, np.roll(order, -1)].sum(dtype=np.int64))
 
 
-def lower_bound(d):
+def lower_bound(d: "np.typing.ArrayLike") -> int:
     """A length no tour of d can beat, from two bounds that need no search:
     n times the least distance between two cities, and half the sum, over
     the cities, of each one's two cheapest distances (rounded up, as
-    distances are integers). gerador-tour computes the stronger Held-Karp
-    bound.
+    distances are integers). The Held-Karp bound is stronger, but it needs
+    an iterative search that this package does not make.
     """
     d = np.asarray(d)
     n = d.shape[0]
