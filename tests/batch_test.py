@@ -166,7 +166,7 @@ class BatchTest(unittest.TestCase):
                                self.work)
                     self.assertEqual(done.returncode, 0, done.stderr)
                 converted = subprocess.run(
-                    [sys.executable, CONVERTER, f"n{n}-s77.txt", "-"],
+                    [CONVERTER, f"n{n}-s77.txt", "-"],
                     cwd=self.work, capture_output=True, check=True).stdout
                 header, rows = tsplib_parts(read(self.path(f"n{n}-s77.tsp")))
                 self.assertEqual(rows, tsplib_parts(converted)[1])
