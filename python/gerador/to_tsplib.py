@@ -27,6 +27,7 @@ i to j that differs from the one from j to i, or one that does not fit a
 renamed into place once whole, so a refusal, a failure or an interruption
 leaves no output file behind.
 """
+
 import os
 import secrets
 import shutil
