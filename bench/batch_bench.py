@@ -88,18 +88,25 @@ def many_instances(runs, work):
                 "", f"{peak / 1024:.1f}", f"{budget:.1f}"])
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+def arguments(doc, program):
+    """--runs, --count and --no-build, once GNU time is there and, without
+    --no-build, gerador-batch is built."""
+    parser = argparse.ArgumentParser(description=doc.split("\n")[0])
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--count", type=int, default=10000)
     parser.add_argument("--no-build", action="store_true",
                         help="use the program in build/ as it is")
     args = parser.parse_args()
     if not os.access(GNU_TIME, os.X_OK):
-        sys.exit(f"batch_bench.py needs GNU time at {GNU_TIME} "
+        sys.exit(f"{program} needs GNU time at {GNU_TIME} "
                  "(Debian package time)")
     if not args.no_build:
         build()
+    return args
+
+
+def main():
+    args = arguments(__doc__, "batch_bench.py")
     print(row(["instances", "file MiB", "gerador-batch s", "dd s", "ratio",
                "peak RSS MiB", "budget MiB"]))
     print(row(["---"] * 7))

@@ -13,7 +13,6 @@ resident memory beside the array's own 4 * n * n bytes.
 Run it with a Python that has numpy (Debian's /usr/bin/python3).
 """
 
-import argparse
 import os
 import shutil
 import statistics
@@ -21,8 +20,8 @@ import subprocess
 import sys
 import tempfile
 
-from batch_bench import BATCH, build
-from bench import GNU_TIME, MIB, ROOT, timed
+from batch_bench import BATCH, arguments
+from bench import MIB, ROOT, timed
 
 PACKAGE = os.path.join(ROOT, "python")
 
@@ -33,17 +32,7 @@ def python_run(code):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--count", type=int, default=10000)
-    parser.add_argument("--no-build", action="store_true",
-                        help="use the program in build/ as it is")
-    args = parser.parse_args()
-    if not os.access(GNU_TIME, os.X_OK):
-        sys.exit(f"python_bench.py needs GNU time at {GNU_TIME} "
-                 "(Debian package time)")
-    if not args.no_build:
-        build()
+    args = arguments(__doc__, "python_bench.py")
     n = args.count
     work = tempfile.mkdtemp(prefix="bench-python-")
     try:
