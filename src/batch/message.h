@@ -15,10 +15,6 @@ std::string message_of(const Result& failure);
 // removal is told after the work's own failure, if any.
 Result with_removal(const Result& work, const Result& removal);
 
-// The text with every control character written as an escape (\n, \t, \r,
-// \xHH), so that a value the user gave never breaks a message in two.
-std::string printable(const std::string& text);
-
 // Writes "gerador-batch: " and the message, control characters escaped,
 // as one line on standard error.
 void say(const std::string& message);

@@ -1,0 +1,51 @@
+// A symmetric instance's distances as the triangle above the diagonal, row
+// by row: (0,1), (0,2), ..., (0,n-1), (1,2), ... One byte a distance where
+// every one fits in a byte, as in gerador's instances; four otherwise.
+#ifndef GERADOR_DISTANCES_H_
+#define GERADOR_DISTANCES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace gerador {
+
+// Reads a triangle that someone else holds; it must outlive the view.
+class Distances {
+ public:
+  // A view of n cities' triangle of bytes, or of int32 distances.
+  Distances(int32_t n, const uint8_t* bytes);
+  Distances(int32_t n, const int32_t* words);
+
+  int32_t n() const { return n_; }
+
+  // The distance between cities i and j, both below n and i != j.
+  int64_t at(int32_t i, int32_t j) const {
+    if (i > j) {
+      const int32_t k = i;
+      i = j;
+      j = k;
+    }
+    const uint64_t index = row_start_[static_cast<size_t>(i)] +
+                           static_cast<uint64_t>(j);
+    return bytes_ != nullptr ? bytes_[index] : words_[index];
+  }
+
+ private:
+  int32_t n_;
+  const uint8_t* bytes_;
+  const int32_t* words_;
+  // Where row i's entry for column j is: row_start_[i] + j.
+  std::vector<uint64_t> row_start_;
+};
+
+// The entries of the triangle of n cities: n * (n - 1) / 2.
+uint64_t pair_count(int32_t n);
+
+// The length of the closed tour through the cities in this order.
+int64_t tour_length(const Distances& distances,
+                    const std::vector<int32_t>& tour);
+
+}  // namespace gerador
+
+#endif  // GERADOR_DISTANCES_H_

@@ -1,0 +1,20 @@
+// What the programs say on standard error: one line a message, whatever
+// the text it quotes holds.
+#ifndef GERADOR_SAY_H_
+#define GERADOR_SAY_H_
+
+#include <string>
+
+namespace gerador {
+
+// The text with every control character written as an escape (\n, \t, \r,
+// \xHH), so that a value the user gave never breaks a message in two.
+std::string printable(const std::string& text);
+
+// Writes "PROGRAM: " and the message, control characters escaped, as one
+// line on standard error.
+void say_as(const char* program, const std::string& message);
+
+}  // namespace gerador
+
+#endif  // GERADOR_SAY_H_

@@ -1,0 +1,83 @@
+// Lower bounds on the length of every tour of an instance, each a proof:
+// no tour is shorter. Integer arithmetic throughout, so that rounding can
+// never lift a bound above the optimum.
+#ifndef GERADOR_TOUR_BOUND_H_
+#define GERADOR_TOUR_BOUND_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "distances.h"
+
+namespace gerador {
+
+// The most cities whose optimum exact_optimum finds by going through every
+// subset of them.
+constexpr int32_t kMostCitiesSolvedExactly = 16;
+
+// The least distance between two different cities; 0 below two cities.
+int64_t least_distance(const Distances& distances);
+
+// Every tour takes n steps, none shorter than the least distance.
+int64_t least_distance_bound(const Distances& distances);
+
+// Every city is left by one step and reached by another, so a tour is at
+// least half the sum, over the cities, of each one's two cheapest pairs.
+// Rounded up. Needs at least three cities.
+int64_t two_cheapest_bound(const Distances& distances);
+
+struct HeldKarpResult {
+  int64_t bound = 0;    // the best bound seen, rounded up
+  int iterations = 0;   // how many 1-trees it took
+  // The last 1-tree, when it was a tour: then a shortest one, and the
+  // bound its length.
+  std::vector<int32_t> tour;
+};
+
+// Held and Karp's bound: the least 1-tree (a spanning tree of the cities
+// but city 0, and city 0's two cheapest pairs) under penalties on the
+// cities, raised by subgradient ascent with Volgenant and Jonker's steps.
+// Every 1-tree is computed exactly, in units of 1/1024 of a distance, so
+// each one seen is a proof. Runs at most `iterations` 1-trees, fewer once
+// the bound reaches `enough` (a tour's length, say). Needs three cities.
+HeldKarpResult held_karp_bound(const Distances& distances, int iterations,
+                               int64_t enough);
+
+// For at most kMostCitiesSolvedExactly cities: a shortest tour, by Held and
+// Karp's dynamic programme over subsets, starting at city 0.
+std::vector<int32_t> exact_optimum(const Distances& distances);
+
+// How a bound was proven.
+enum class BoundProof {
+  kOnlyTour,       // below four cities every tour has the same length
+  kExact,          // a shortest tour, among every one
+  kLeastDistance,  // n times the least distance
+  kTwoCheapest,    // each city's two cheapest pairs
+  kHeldKarp,       // a Held-Karp 1-tree
+  kHeldKarpTour,   // a Held-Karp 1-tree that is a tour: the optimum
+};
+
+struct LowerBound {
+  int64_t value = 0;
+  BoundProof proof = BoundProof::kOnlyTour;
+  int64_t least = 0;     // the least distance
+  int iterations = 0;    // the 1-trees that Held-Karp took
+  std::vector<int32_t> tour;  // for kHeldKarpTour, that tour
+};
+
+// The default for `iterations` below: enough 1-trees to converge at a
+// thousand cities, fewer for larger instances so that each takes seconds.
+int default_bound_iterations(int32_t n);
+
+// The best of the bounds above. Held-Karp is skipped once a simpler bound
+// reaches `enough` (a known tour's length; INT64_MAX for none).
+LowerBound best_lower_bound(const Distances& distances, int iterations,
+                            int64_t enough);
+
+// How the bound was proven, in words: "every distance is at least 45".
+std::string proof_text(const LowerBound& bound);
+
+}  // namespace gerador
+
+#endif  // GERADOR_TOUR_BOUND_H_

@@ -1,0 +1,7 @@
+#include "version.h"
+
+namespace gerador {
+
+const char kVersion[] = GERADOR_VERSION;
+
+}  // namespace gerador

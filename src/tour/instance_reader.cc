@@ -1,0 +1,338 @@
+#include "instance_reader.h"
+
+#include <cctype>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "decimal.h"
+#include "matriz.h"
+#include "text_scanner.h"
+
+namespace gerador {
+namespace {
+
+constexpr int64_t kLargestDistance = std::numeric_limits<int32_t>::max();
+constexpr int64_t kLargestByte = std::numeric_limits<uint8_t>::max();
+// Entries held before the first growth of the triangle: what the file's
+// own size cannot vouch for is only held once read.
+constexpr size_t kFirstReserve = size_t{1} << 24;
+
+enum class Layout { kFull, kUpperRow, kUpperDiagRow, kLowerDiagRow };
+
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) {
+    return "";
+  }
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string at_line(int64_t line) {
+  return "line " + std::to_string(line) + ": ";
+}
+
+// Where (i, j), i < j, stands in the triangle of n cities.
+uint64_t pair_index(int32_t n, int32_t i, int32_t j) {
+  const uint64_t row = static_cast<uint64_t>(i);
+  return row * (2 * static_cast<uint64_t>(n) - row - 1) / 2 +
+         static_cast<uint64_t>(j - i - 1);
+}
+
+// The triangle, filled in its own order or at given places, in bytes until
+// a distance needs more.
+class TriangleStore {
+ public:
+  explicit TriangleStore(InstanceData* instance) : instance_(instance) {}
+
+  void reserve(uint64_t entries) {
+    instance_->bytes.reserve(
+        static_cast<size_t>(std::min<uint64_t>(entries, kFirstReserve)));
+  }
+  void resize(uint64_t entries) {
+    instance_->bytes.resize(static_cast<size_t>(entries));
+  }
+  void append(int64_t value) {
+    widen_for(value);
+    if (!instance_->wide) {
+      instance_->bytes.push_back(static_cast<uint8_t>(value));
+    } else {
+      instance_->words.push_back(static_cast<int32_t>(value));
+    }
+  }
+  void put(uint64_t index, int64_t value) {
+    widen_for(value);
+    if (!instance_->wide) {
+      instance_->bytes[index] = static_cast<uint8_t>(value);
+    } else {
+      instance_->words[index] = static_cast<int32_t>(value);
+    }
+  }
+  int64_t get(uint64_t index) const {
+    return !instance_->wide ? instance_->bytes[index]
+                                    : instance_->words[index];
+  }
+
+ private:
+  void widen_for(int64_t value) {
+    if (value > kLargestByte && !instance_->wide) {
+      instance_->words.reserve(instance_->bytes.capacity());
+      instance_->words.assign(instance_->bytes.begin(),
+                              instance_->bytes.end());
+      instance_->bytes.clear();
+      instance_->bytes.shrink_to_fit();
+      instance_->wide = true;
+    }
+  }
+
+  InstanceData* instance_;
+};
+
+class MatrixReader {
+ public:
+  MatrixReader(TextScanner* in, InstanceData* instance, bool tsplib)
+      : in_(in), instance_(instance), store_(instance), tsplib_(tsplib) {}
+
+  bool read(Layout layout, std::string* error) {
+    const int32_t n = instance_->n;
+    const uint64_t pairs = pair_count(n);
+    const uint64_t diagonal = layout == Layout::kUpperRow ? 0 : uint64_t(n);
+    wanted_ = layout == Layout::kFull ? uint64_t(n) * uint64_t(n)
+                                      : pairs + diagonal;
+    if (layout == Layout::kLowerDiagRow) {
+      store_.resize(pairs);
+    } else {
+      store_.reserve(pairs);
+    }
+    int64_t value = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      int32_t from = 0;
+      int32_t to = n;
+      if (layout == Layout::kUpperRow) {
+        from = i + 1;
+      } else if (layout == Layout::kUpperDiagRow) {
+        from = i;
+      } else if (layout == Layout::kLowerDiagRow) {
+        to = i + 1;
+      }
+      for (int32_t j = from; j < to; ++j) {
+        if (!next(&value, error)) {
+          return false;
+        }
+        if (j == i) {
+          continue;
+        }
+        if (layout == Layout::kLowerDiagRow) {
+          store_.put(pair_index(n, j, i), value);
+        } else if (j > i) {
+          store_.append(value);
+        } else if (store_.get(pair_index(n, j, i)) != value) {
+          const int32_t first = instance_->first_city;
+          *error = at_line(line_) + "the matrix is not symmetric: row " +
+                   std::to_string(i + first) + " column " +
+                   std::to_string(j + first) + " holds " +
+                   std::to_string(value) + ", row " +
+                   std::to_string(j + first) + " column " +
+                   std::to_string(i + first) + " holds " +
+                   std::to_string(store_.get(pair_index(n, j, i)));
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool next(int64_t* value, std::string* error) {
+    const bool more = in_->skip_blanks();
+    line_ = in_->line_number();
+    if (!more) {
+      *error = in_->failed() ? "cannot read it to its end"
+                             : "the file ends after " + std::to_string(read_) +
+                                   " of the matrix's " +
+                                   std::to_string(wanted_) + " numbers";
+      return false;
+    }
+    std::string token;
+    switch (in_->number(value, &token)) {
+      case TextScanner::Number::kRead:
+        break;
+      case TextScanner::Number::kTooLarge:
+        *error = at_line(line_) + token + " is too large for a distance";
+        return false;
+      case TextScanner::Number::kNotANumber:
+        *error = at_line(line_) +
+                 (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
+                      ? token + " ends the matrix after " +
+                            std::to_string(read_) + " of its " +
+                            std::to_string(wanted_) + " numbers"
+                      : "'" + token + "' is not a distance");
+        return false;
+    }
+    if (*value < 0 || *value > kLargestDistance) {
+      *error = at_line(line_) + "the distance " + token +
+               " is out of range: distances are 0 to 2147483647";
+      return false;
+    }
+    ++read_;
+    return true;
+  }
+
+  TextScanner* in_;
+  InstanceData* instance_;
+  TriangleStore store_;
+  bool tsplib_;
+  uint64_t wanted_ = 0;
+  uint64_t read_ = 0;
+  int64_t line_ = 0;
+};
+
+bool read_count(const std::string& text, int64_t line, const char* what,
+                int32_t* n, std::string* error) {
+  uint64_t count = 0;
+  if (!read_decimal(text, kLargestCount, &count)) {
+    *error = at_line(line) + what + text +
+             " is not a count of cities up to 2147483647";
+    return false;
+  }
+  *n = static_cast<int32_t>(count);
+  return true;
+}
+
+// The TSPLIB keywords up to EDGE_WEIGHT_SECTION.
+bool read_tsplib_header(TextScanner* in, InstanceData* instance,
+                        Layout* layout, std::string* error) {
+  bool dimension_given = false;
+  bool explicit_weights = false;
+  bool format_given = false;
+  std::string text;
+  for (;;) {
+    if (!in->skip_blanks()) {
+      *error = "the file ends before EDGE_WEIGHT_SECTION";
+      return false;
+    }
+    const int64_t line = in->line_number();
+    if (!in->line(&text)) {
+      *error = at_line(line) + "the line is too long for a TSPLIB keyword";
+      return false;
+    }
+    const size_t colon = text.find(':');
+    const std::string key = trimmed(text.substr(0, colon));
+    const std::string value =
+        colon == std::string::npos ? "" : trimmed(text.substr(colon + 1));
+    if (key == "TYPE") {
+      if (value != "TSP") {
+        *error = at_line(line) + "TYPE " + value +
+                 ": only symmetric instances, TYPE TSP, are read";
+        return false;
+      }
+    } else if (key == "DIMENSION") {
+      if (!read_count(value, line, "DIMENSION ", &instance->n, error)) {
+        return false;
+      }
+      if (instance->n == 0) {
+        *error = at_line(line) + "DIMENSION 0: an instance needs a city";
+        return false;
+      }
+      dimension_given = true;
+    } else if (key == "EDGE_WEIGHT_TYPE") {
+      if (value != "EXPLICIT") {
+        *error = at_line(line) + "EDGE_WEIGHT_TYPE " + value +
+                 " is not read: only EXPLICIT distances are";
+        return false;
+      }
+      explicit_weights = true;
+    } else if (key == "EDGE_WEIGHT_FORMAT") {
+      if (value == "FULL_MATRIX") {
+        *layout = Layout::kFull;
+      } else if (value == "UPPER_ROW") {
+        *layout = Layout::kUpperRow;
+      } else if (value == "UPPER_DIAG_ROW") {
+        *layout = Layout::kUpperDiagRow;
+      } else if (value == "LOWER_DIAG_ROW") {
+        *layout = Layout::kLowerDiagRow;
+      } else {
+        *error = at_line(line) + "EDGE_WEIGHT_FORMAT " + value +
+                 " is not read: FULL_MATRIX, UPPER_ROW, UPPER_DIAG_ROW and "
+                 "LOWER_DIAG_ROW are";
+        return false;
+      }
+      format_given = true;
+    } else if (key == "EDGE_WEIGHT_SECTION") {
+      const char* missing = !dimension_given    ? "DIMENSION"
+                            : !explicit_weights ? "EDGE_WEIGHT_TYPE: EXPLICIT"
+                            : !format_given     ? "EDGE_WEIGHT_FORMAT"
+                                                : nullptr;
+      if (missing != nullptr) {
+        *error = at_line(line) + "EDGE_WEIGHT_SECTION comes without " + missing;
+        return false;
+      }
+      return true;
+    } else if (key == "EOF" || key.find("_SECTION") != std::string::npos) {
+      *error = at_line(line) + key + " comes before any EDGE_WEIGHT_SECTION";
+      return false;
+    }
+  }
+}
+
+// What may follow the matrix: nothing, EOF, or a further TSPLIB section.
+bool check_rest(TextScanner* in, bool tsplib, std::string* error) {
+  if (!in->skip_blanks()) {
+    if (in->failed()) {
+      *error = "cannot read it to its end";
+      return false;
+    }
+    return true;
+  }
+  const int64_t line = in->line_number();
+  const std::string word = in->word();
+  if (tsplib && (word == "EOF" || word.find("_SECTION") != std::string::npos)) {
+    return true;
+  }
+  *error = at_line(line) + "'" + word + "' follows the whole matrix";
+  return false;
+}
+
+}  // namespace
+
+bool read_instance(const std::string& path, InstanceData* instance,
+                   std::string* error) {
+  TextScanner in;
+  if (!in.open(path, error)) {
+    return false;
+  }
+  if (!in.skip_blanks()) {
+    *error = in.failed() ? "cannot read it" : "the file is empty";
+    return false;
+  }
+  const bool tsplib = !std::isdigit(in.peek());
+  Layout layout = Layout::kFull;
+  instance->first_city = tsplib ? 1 : 0;
+  if (tsplib) {
+    if (!read_tsplib_header(&in, instance, &layout, error)) {
+      return false;
+    }
+  } else {
+    const int64_t line = in.line_number();
+    if (!read_count(in.word(), line, "the count ", &instance->n, error)) {
+      return false;
+    }
+  }
+  try {
+    MatrixReader matrix(&in, instance, tsplib);
+    if (!matrix.read(layout, error)) {
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    *error = "not enough memory for " + std::to_string(instance->n) +
+             " cities";
+    return false;
+  } catch (const std::length_error&) {
+    *error = "not enough memory for " + std::to_string(instance->n) +
+             " cities";
+    return false;
+  }
+  return check_rest(&in, tsplib, error);
+}
+
+}  // namespace gerador

@@ -1,0 +1,80 @@
+// gerador-tour: checks that tours visit every city of an instance once,
+// measures them, and compares them with a lower bound that is a proof; or,
+// with --optimal, writes a tour that is proven shortest.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "instance_reader.h"
+#include "machine.h"
+#include "optimal_command.h"
+#include "report.h"
+#include "say.h"
+#include "tour_bound.h"
+#include "tour_options.h"
+#include "tour_reader.h"
+#include "version.h"
+
+namespace {
+
+void say(const std::string& message) {
+  gerador::say_as("gerador-tour", message);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0),
+                                           argv + argc);
+  gerador::TourOptions options;
+  std::string error;
+  if (!gerador::parse_tour_options(arguments, &options, &error)) {
+    say(error);
+    std::fputs(gerador::kTourUsage, stderr);
+    return 2;
+  }
+  if (options.help || options.version) {
+    if (options.version) {
+      std::printf("gerador-tour %s\n", gerador::kVersion);
+    } else {
+      std::fputs(gerador::kTourUsage, stdout);
+      std::fputs(gerador::kTourHelp, stdout);
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+
+  gerador::InstanceData instance;
+  if (!gerador::read_instance(options.instance, &instance, &error)) {
+    say(options.instance + ": " + error);
+    return 1;
+  }
+  const int iterations = options.bound_iterations >= 0
+                             ? options.bound_iterations
+                             : gerador::default_bound_iterations(instance.n);
+  if (options.optimal) {
+    return gerador::run_optimal(options, instance, iterations);
+  }
+
+  const gerador::Distances distances = instance.distances();
+  std::vector<gerador::CheckedTour> tours;
+  bool all_valid = true;
+  for (const std::string& path : options.tours) {
+    gerador::CheckedTour tour{path, gerador::read_tour(path, instance.n), 0};
+    if (tour.check.valid) {
+      tour.length = gerador::tour_length(distances, tour.check.tour);
+    }
+    all_valid = all_valid && tour.check.valid;
+    tours.push_back(std::move(tour));
+  }
+  const gerador::LowerBound bound = gerador::best_lower_bound(
+      distances, iterations, gerador::shortest_length(tours));
+  gerador::print_report(stdout, options.instance, instance.n, bound, tours,
+                        options.tsv);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    say("cannot write standard output: " +
+        gerador::error_text(gerador::last_write_error()));
+    return 1;
+  }
+  return all_valid ? 0 : 1;
+}

@@ -1,0 +1,149 @@
+#include "text_scanner.h"
+
+#include "machine.h"
+
+namespace gerador {
+namespace {
+
+constexpr size_t kPieceBytes = size_t{1} << 20;
+
+bool is_blank(int c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+bool ends_token(int c) { return c == EOF || c == '\n' || is_blank(c); }
+
+}  // namespace
+
+TextScanner::~TextScanner() {
+  if (owned_) {
+    std::fclose(file_);
+  }
+}
+
+bool TextScanner::open(const std::string& path, std::string* error) {
+  if (path == "-") {
+    file_ = stdin;
+  } else {
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) {
+      *error = "cannot open it: " + error_text(last_error());
+      return false;
+    }
+    owned_ = true;
+  }
+  buffer_.reset(new char[kPieceBytes]);
+  next_ = end_ = buffer_.get();
+  return true;
+}
+
+bool TextScanner::refill() {
+  if (failed_ || file_ == nullptr) {
+    return false;
+  }
+  const size_t got = std::fread(buffer_.get(), 1, kPieceBytes, file_);
+  next_ = buffer_.get();
+  end_ = next_ + got;
+  if (got == 0 && std::ferror(file_)) {
+    failed_ = true;
+  }
+  return got > 0;
+}
+
+bool TextScanner::skip_blanks() {
+  for (;;) {
+    const int c = peek();
+    if (c == EOF) {
+      return false;
+    }
+    if (c == '\n') {
+      ++line_;
+    } else if (!is_blank(c)) {
+      return true;
+    }
+    ++next_;
+  }
+}
+
+bool TextScanner::line(std::string* text) {
+  text->clear();
+  if (peek() == EOF) {
+    return false;
+  }
+  for (int c = peek(); c != EOF && c != '\n'; c = peek()) {
+    if (text->size() == kLongestLine) {
+      return false;
+    }
+    text->push_back(static_cast<char>(c));
+    ++next_;
+  }
+  if (peek() == '\n') {
+    ++next_;
+    ++line_;
+  }
+  while (!text->empty() && is_blank(static_cast<unsigned char>(text->back()))) {
+    text->pop_back();
+  }
+  return true;
+}
+
+std::string TextScanner::word() {
+  std::string text;
+  for (int c = peek(); !ends_token(c) && text.size() < kLongestLine;
+       c = peek()) {
+    text.push_back(static_cast<char>(c));
+    ++next_;
+  }
+  return text;
+}
+
+TextScanner::Number TextScanner::number(int64_t* value, std::string* text) {
+  text->clear();
+  if (!skip_blanks()) {
+    return Number::kNotANumber;
+  }
+  // The common case, a short unsigned number wholly in the piece, is read
+  // straight from it.
+  const char* at = next_;
+  uint64_t magnitude = 0;
+  while (at != end_ && *at >= '0' && *at <= '9' && at - next_ < 18) {
+    magnitude = magnitude * 10 + static_cast<uint64_t>(*at - '0');
+    ++at;
+  }
+  if (at != next_ && at != end_ && ends_token(static_cast<unsigned char>(*at))) {
+    text->assign(next_, at);
+    next_ = at;
+    *value = static_cast<int64_t>(magnitude);
+    return Number::kRead;
+  }
+  *text = word();
+  size_t k = 0;
+  const bool negative = !text->empty() && (*text)[0] == '-';
+  if (!text->empty() && ((*text)[0] == '-' || (*text)[0] == '+')) {
+    k = 1;
+  }
+  if (k == text->size()) {
+    return Number::kNotANumber;
+  }
+  magnitude = 0;
+  bool too_large = false;
+  for (; k < text->size(); ++k) {
+    const char c = (*text)[k];
+    if (c < '0' || c > '9') {
+      return Number::kNotANumber;
+    }
+    if (magnitude > static_cast<uint64_t>(kLargestNumber) / 10) {
+      too_large = true;
+    } else {
+      magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
+    }
+  }
+  if (too_large || magnitude > static_cast<uint64_t>(kLargestNumber)) {
+    return Number::kTooLarge;
+  }
+  *value = negative ? -static_cast<int64_t>(magnitude)
+                    : static_cast<int64_t>(magnitude);
+  return Number::kRead;
+}
+
+}  // namespace gerador

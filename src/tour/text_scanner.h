@@ -1,0 +1,73 @@
+// Reads a text file a piece at a time, as tokens and lines, counting lines
+// so that a fault can be named where it is. Holds one piece in memory,
+// whatever the file's size.
+#ifndef GERADOR_TEXT_SCANNER_H_
+#define GERADOR_TEXT_SCANNER_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace gerador {
+
+class TextScanner {
+ public:
+  TextScanner() = default;
+  TextScanner(const TextScanner&) = delete;
+  TextScanner& operator=(const TextScanner&) = delete;
+  ~TextScanner();
+
+  // Opens the file, or standard input for "-". Returns false with *error
+  // naming the cause.
+  bool open(const std::string& path, std::string* error);
+
+  // Skips blanks and line breaks. Returns false at the end of the file.
+  bool skip_blanks();
+
+  // The next character, not taken; EOF at the end of the file.
+  int peek() {
+    if (next_ == end_ && !refill()) {
+      return EOF;
+    }
+    return static_cast<unsigned char>(*next_);
+  }
+
+  // The rest of the line, its line break taken but not returned, and
+  // trailing blanks dropped. Returns false when the line is longer than
+  // kLongestLine, or at the end of the file.
+  bool line(std::string* text);
+
+  // The characters up to the next blank or line break.
+  std::string word();
+
+  enum class Number { kRead, kNotANumber, kTooLarge };
+
+  // Reads a whole decimal integer, with an optional sign, after skipping
+  // blanks. kTooLarge past +-kLargestNumber; *text is the token either way.
+  Number number(int64_t* value, std::string* text);
+
+  // The line the next character is on, from 1.
+  int64_t line_number() const { return line_; }
+
+  // True when the file could not be read to its end.
+  bool failed() const { return failed_; }
+
+  static constexpr size_t kLongestLine = 65536;
+  static constexpr int64_t kLargestNumber = INT64_C(999999999999999999);
+
+ private:
+  bool refill();
+
+  FILE* file_ = nullptr;
+  bool owned_ = false;
+  bool failed_ = false;
+  std::unique_ptr<char[]> buffer_;
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+  int64_t line_ = 1;
+};
+
+}  // namespace gerador
+
+#endif  // GERADOR_TEXT_SCANNER_H_

@@ -1,0 +1,31 @@
+// The command line of gerador-tour.
+#ifndef GERADOR_TOUR_OPTIONS_H_
+#define GERADOR_TOUR_OPTIONS_H_
+
+#include <string>
+#include <vector>
+
+namespace gerador {
+
+struct TourOptions {
+  std::string instance;
+  std::vector<std::string> tours;
+  bool tsv = false;
+  bool optimal = false;
+  std::string output;       // --optimal's -o: empty for standard output
+  int bound_iterations = -1;  // -1 for the default of the instance's size
+  bool help = false;
+  bool version = false;
+};
+
+extern const char kTourUsage[];
+extern const char kTourHelp[];
+
+// Reads the arguments after the program's name. Returns false with *error
+// naming the first fault when they are not a command of gerador-tour.
+bool parse_tour_options(const std::vector<std::string>& arguments,
+                        TourOptions* options, std::string* error);
+
+}  // namespace gerador
+
+#endif  // GERADOR_TOUR_OPTIONS_H_

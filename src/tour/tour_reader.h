@@ -1,0 +1,25 @@
+// Reads a tour and checks that it visits every city of the instance once.
+#ifndef GERADOR_TOUR_READER_H_
+#define GERADOR_TOUR_READER_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gerador {
+
+struct TourCheck {
+  bool valid = false;
+  std::string fault;          // the first fault, with its line
+  std::vector<int32_t> tour;  // the cities from 0, when valid
+};
+
+// Reads the tour at path ("-" for standard input) for an instance of n
+// cities: a TSPLIB tour (TOUR_SECTION, cities from 1, ended by -1, EOF or
+// the file's end), or a plain list, the count of cities and then the
+// cities from 0. Faults are named with the file's own numbers.
+TourCheck read_tour(const std::string& path, int32_t n);
+
+}  // namespace gerador
+
+#endif  // GERADOR_TOUR_READER_H_
