@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "instance_text.h"
 #include "machine.h"
 #include "message.h"
+#include "optimal_tour.h"
 #include "progress.h"
+#include "seed_order.h"
 #include "stop.h"
 #include "triangle.h"
 
@@ -18,45 +21,30 @@ namespace gerador {
 
 namespace {
 
-struct Instance {
-  int32_t n;
-  uint32_t seed;
-};
-
-// The instances not yet taken, in order: counts outer, seeds inner.
+// The instances not yet taken, in the batch's order, this part's only.
 struct WorkQueue {
   const BatchOptions* options;
   std::mutex lock;
-  size_t next_count = 0;
-  size_t next_range = 0;
-  uint64_t next_seed_offset = 0;
+  uint64_t next_position = 0;
+  uint64_t end = 0;
 };
 
 // Takes the next instance; false when none is left or the batch stops.
 bool take_instance(WorkQueue* queue, Instance* instance) {
   std::lock_guard<std::mutex> hold(queue->lock);
-  const BatchOptions& options = *queue->options;
-  if (stop_requested().load() || queue->next_count == options.counts.size()) {
+  const uint64_t position = next_in_part(*queue->options, queue->next_position);
+  if (stop_requested().load() || position >= queue->end) {
     return false;
   }
-  const SeedRange& range = options.seeds[queue->next_range];
-  instance->n = options.counts[queue->next_count];
-  instance->seed = static_cast<uint32_t>(range.first + queue->next_seed_offset);
-  if (range.first + queue->next_seed_offset < range.last) {
-    ++queue->next_seed_offset;
-  } else {
-    queue->next_seed_offset = 0;
-    if (++queue->next_range == options.seeds.size()) {
-      queue->next_range = 0;
-      ++queue->next_count;
-    }
-  }
+  *instance = instance_at(*queue->options, position);
+  queue->next_position = position + 1;
   return true;
 }
 
-// Writes the instance's text to fp, stopping when the batch does.
+// Writes the instance's text to fp, stopping when the batch does. With
+// --optimal, then looks for a shortest tour of it, as *optimal.
 Result write_instance(const BatchOptions& options, const Instance& instance,
-                      FILE* fp, Progress* progress) {
+                      FILE* fp, Progress* progress, OptimalTour* optimal) {
   const uint64_t cells =
       static_cast<uint64_t>(instance.n) * static_cast<uint64_t>(instance.n);
   const bool large = cells >= kHelperThreadCells;
@@ -102,12 +90,16 @@ Result write_instance(const BatchOptions& options, const Instance& instance,
   if (filler.joinable()) {
     filler.join();
   }
+  if (result.done() && options.optimal) {
+    *optimal = find_optimal_tour(Distances(instance.n, triangle.get()));
+  }
   return result;
 }
 
 // Makes one instance's file and puts it in place.
 Result make_instance(const BatchOptions& options, size_t slot,
-                     const Instance& instance, Progress* progress) {
+                     const Instance& instance, Progress* progress,
+                     OptimalTour* optimal) {
   HiddenFile file;
   Result result = create_hidden_file(
       instance_file_name(options.format, instance.n, instance.seed), slot,
@@ -115,24 +107,56 @@ Result make_instance(const BatchOptions& options, size_t slot,
   if (!result.done()) {
     return result;
   }
-  result = write_instance(options, instance, file.fp, progress);
+  result = write_instance(options, instance, file.fp, progress, optimal);
   if (result.done()) {
     return put_in_place(&file);
   }
   return with_removal(result, abandon(&file));
 }
 
+std::string tour_file_name(const Instance& instance) {
+  return "n" + std::to_string(instance.n) + "-s" +
+         std::to_string(instance.seed) + ".opt.tour";
+}
+
+// Makes the file of the instance's shortest tour, as TSPLIB writes one.
+Result make_tour_file(size_t slot, const Instance& instance,
+                      const OptimalTour& optimal) {
+  const std::string name = tour_file_name(instance);
+  HiddenFile file;
+  Result result = create_hidden_file(name, slot, &file);
+  if (!result.done()) {
+    return result;
+  }
+  const std::string text = optimal_tour_text(name, optimal);
+  if (std::fwrite(text.data(), 1, text.size(), file.fp) != text.size()) {
+    return with_removal(failed("", last_write_error()), abandon(&file));
+  }
+  return put_in_place(&file);
+}
+
 void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
+  const BatchOptions& options = *queue->options;
   Instance instance;
   while (take_instance(queue, &instance)) {
-    const Result result =
-        make_instance(*queue->options, slot, instance, progress);
-    const std::string path = path_in_folder(
-        queue->options->directory,
-        instance_file_name(queue->options->format, instance.n, instance.seed));
+    OptimalTour optimal;
+    std::string name =
+        instance_file_name(options.format, instance.n, instance.seed);
+    Result result = make_instance(options, slot, instance, progress, &optimal);
+    std::vector<std::string> paths;
     if (result.done()) {
-      show_in_place(progress, path);
-    } else if (result.failed()) {
+      paths.push_back(path_in_folder(options.directory, name));
+      if (optimal.outcome == OptimalOutcome::kFound) {
+        name = tour_file_name(instance);
+        result = make_tour_file(slot, instance, optimal);
+        if (result.done()) {
+          paths.push_back(path_in_folder(options.directory, name));
+        }
+      }
+      show_in_place(progress, paths);
+    }
+    if (result.failed()) {
+      const std::string path = path_in_folder(options.directory, name);
       stop_by_failure(
           failed(path + (result.what.empty() ? "" : ": ") + result.what,
                  result.error));
@@ -143,19 +167,23 @@ void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
 }  // namespace
 
 int run_batch(const BatchOptions& options, unsigned jobs) {
-  const uint64_t seeds = seed_count(options.seeds);
+  const uint64_t seeds = seeds_per_count(options);
   uint64_t expected = 0;
-  for (int32_t n : options.counts) {
-    expected += expected_bytes(options.format, n) * seeds;
+  uint64_t instances = 0;
+  for (size_t k = 0; k < options.counts.size(); ++k) {
+    const uint64_t made = positions_in_part(options, k * seeds, (k + 1) * seeds);
+    expected += expected_bytes(options.format, options.counts[k]) * made;
+    instances += made;
   }
   Progress progress;
-  if (!start_progress(&progress, options.counts.size() * seeds, expected)) {
+  if (!start_progress(&progress, instances, expected)) {
     say("cannot start a thread to print the paths");
     return 1;
   }
 
   WorkQueue queue;
   queue.options = &options;
+  queue.end = options.counts.size() * seeds;
   std::vector<std::thread> workers;
   for (size_t slot = 0; slot < jobs; ++slot) {
     std::thread worker = start_helper_thread(

@@ -1,18 +1,20 @@
 #include "batch_options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
-#include <random>
 #include <thread>
 
 #include "decimal.h"
+#include "machine.h"
 #include "matriz.h"
+#include "seed_order.h"
 
 namespace gerador {
 
 const char kBatchUsage[] =
     "usage: gerador-batch -n CITIES [-n CITIES ...] -s SEEDS [-s SEEDS ...] "
-    "[-f FORMAT] [-o DIR] [-j JOBS] [-S]\n";
+    "[-f FORMAT] [-o DIR] [-j JOBS] [-S] [--part I/P] [--optimal]\n";
 
 const char kBatchHelp[] =
     "Writes instances of the travelling-salesman problem, one file each,\n"
@@ -20,14 +22,20 @@ const char kBatchHelp[] =
     "\n"
     "  -n CITIES  a count of cities, 0 to 2147483647; 100,200 gives two\n"
     "  -s SEEDS   a second since 1970 (UTC), 0 to 4294967295: 1000 one,\n"
-    "             1000-1099 a range, 7,11,13 a list, random:K K distinct\n"
-    "             seeds drawn at random\n"
+    "             1000-1099 a range, 7,11,13 a list, @FILE those in a file\n"
+    "             (@- standard input), random:K K distinct seeds drawn at\n"
+    "             random for each count, random:K@KEY the same again\n"
     "  -f FORMAT  txt (default, as a.txt), tsplib (FULL_MATRIX),\n"
     "             tsplib-upper (UPPER_ROW) or npy (NumPy int32 array)\n"
     "  -o DIR     the folder for the files, created if missing\n"
     "             (default: the current one)\n"
     "  -j JOBS    instances made at once (default: the processors)\n"
     "  -S, --sync each file on the disk before it takes its name\n"
+    "  --part I/P only the instances at positions I, I+P, I+2P, ... of the\n"
+    "             batch (counts, then seeds), for part I of P machines\n"
+    "  --optimal  beside each instance, nCITIES-sSEED.opt.tour, a tour\n"
+    "             proven shortest, where one is found\n"
+    "  --version  the version\n"
     "  -h         this help\n"
     "\n"
     "Files are named nCITIES-sSEED.txt, .tsp or .npy; each path is printed\n"
@@ -66,65 +74,152 @@ bool add_counts(const std::string& value, BatchOptions* options,
   return true;
 }
 
-// K distinct seeds, uniform over every seed.
-void add_random_seeds(uint64_t wanted, std::vector<SeedRange>* seeds) {
-  if (wanted == kSeedValues) {
-    seeds->push_back({0, static_cast<uint32_t>(kLargestSeed)});
-    return;
-  }
-  std::random_device entropy;
-  std::uniform_int_distribution<uint32_t> any_seed;
-  std::vector<uint32_t> drawn;
-  while (drawn.size() < wanted) {
-    while (drawn.size() < wanted) {
-      drawn.push_back(any_seed(entropy));
+constexpr char kFilePrefix = '@';
+constexpr char kKeySeparator = '@';
+constexpr size_t kLongestKey = 16;
+constexpr int kHexBase = 16;
+
+// Seeds separated by blanks, commas or line breaks.
+std::vector<std::string> split_seed_text(const std::string& text) {
+  std::vector<std::string> items;
+  std::string item;
+  for (char c : text + " ") {
+    if (c == ' ' || c == ',' || c == '\n' || c == '\t' || c == '\r') {
+      if (!item.empty()) {
+        items.push_back(item);
+      }
+      item.clear();
+    } else {
+      item += c;
     }
-    std::sort(drawn.begin(), drawn.end());
-    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
   }
-  for (uint32_t seed : drawn) {
-    seeds->push_back({seed, seed});
+  return items;
+}
+
+bool read_whole(const std::string& path, std::string* text, std::string* error) {
+  FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    *error = "cannot open it: " + error_text(last_error());
+    return false;
   }
+  char piece[1 << 16];
+  size_t got = 0;
+  while ((got = std::fread(piece, 1, sizeof piece, file)) > 0) {
+    text->append(piece, got);
+  }
+  const bool read = !std::ferror(file);
+  const int cause = last_error();
+  if (file != stdin) {
+    std::fclose(file);
+  }
+  if (!read) {
+    *error = "cannot read it: " + error_text(cause);
+  }
+  return read;
+}
+
+// KEY of random:K@KEY: one to sixteen hexadecimal digits.
+bool read_key(const std::string& text, uint64_t* key) {
+  if (text.empty() || text.size() > kLongestKey ||
+      text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    return false;
+  }
+  *key = std::stoull(text, nullptr, kHexBase);
+  return true;
+}
+
+bool add_random_seeds(const std::string& value, const std::string& fault,
+                      BatchOptions* options, std::string* error) {
+  const std::string draw = value.substr(sizeof kRandomPrefix - 1);
+  const size_t at = draw.find(kKeySeparator);
+  uint64_t wanted = 0;
+  if (!read_decimal(draw.substr(0, at), kSeedValues, &wanted) || wanted == 0) {
+    *error = fault + "random:K takes a count of seeds from 1 to 4294967296";
+    return false;
+  }
+  if (at != std::string::npos &&
+      !read_key(draw.substr(at + 1), &options->random.key)) {
+    *error = fault + "the KEY of random:K@KEY is 1 to 16 hexadecimal digits";
+    return false;
+  }
+  if (options->random.count != 0) {
+    *error = fault + "random:K is given once a batch";
+    return false;
+  }
+  options->random.count = wanted;
+  options->random.key_given = at != std::string::npos;
+  return true;
+}
+
+bool add_seed_item(const std::string& item, const std::string& fault,
+                   BatchOptions* options, std::string* error) {
+  const size_t dash = item.find('-');
+  uint64_t first = 0;
+  uint64_t last = 0;
+  const bool read =
+      dash == std::string::npos
+          ? read_decimal(item, kLargestSeed, &first)
+          : read_decimal(item.substr(0, dash), kLargestSeed, &first) &&
+                read_decimal(item.substr(dash + 1), kLargestSeed, &last);
+  if (!read) {
+    *error = fault + "'" + item +
+             "' is not a seed, a range FIRST-LAST, @FILE or random:K of "
+             "seeds from 0 to 4294967295";
+    return false;
+  }
+  if (dash == std::string::npos) {
+    last = first;
+  } else if (last < first) {
+    *error = fault + "the range " + item + " ends before it starts";
+    return false;
+  }
+  options->seeds.push_back(
+      {static_cast<uint32_t>(first), static_cast<uint32_t>(last)});
+  return true;
 }
 
 bool add_seeds(const std::string& value, BatchOptions* options,
                std::string* error) {
   const std::string fault = "-s " + value + ": ";
   if (value.compare(0, sizeof kRandomPrefix - 1, kRandomPrefix) == 0) {
-    uint64_t wanted = 0;
-    if (!read_decimal(value.substr(sizeof kRandomPrefix - 1), kSeedValues,
-                      &wanted) ||
-        wanted == 0) {
-      *error = fault + "random:K takes a count of seeds from 1 to 4294967296";
-      return false;
-    }
-    add_random_seeds(wanted, &options->seeds);
-    return true;
+    return add_random_seeds(value, fault, options, error);
   }
-  for (const std::string& item : split_list(value)) {
-    const size_t dash = item.find('-');
-    uint64_t first = 0;
-    uint64_t last = 0;
-    const bool read =
-        dash == std::string::npos
-            ? read_decimal(item, kLargestSeed, &first)
-            : read_decimal(item.substr(0, dash), kLargestSeed, &first) &&
-                  read_decimal(item.substr(dash + 1), kLargestSeed, &last);
-    if (!read) {
-      *error = fault + "'" + item +
-               "' is not a seed, a range FIRST-LAST or random:K of seeds "
-               "from 0 to 4294967295";
+  std::vector<std::string> items = split_list(value);
+  if (!value.empty() && value[0] == kFilePrefix) {
+    std::string text;
+    if (!read_whole(value.substr(1), &text, error)) {
+      *error = fault + *error;
       return false;
     }
-    if (dash == std::string::npos) {
-      last = first;
-    } else if (last < first) {
-      *error = fault + "the range " + item + " ends before it starts";
+    items = split_seed_text(text);
+    if (items.empty()) {
+      *error = fault + "the file holds no seed";
       return false;
     }
-    options->seeds.push_back(
-        {static_cast<uint32_t>(first), static_cast<uint32_t>(last)});
   }
+  for (const std::string& item : items) {
+    if (!add_seed_item(item, fault, options, error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// --part I/P: I from 1 to P.
+bool set_part(const std::string& value, BatchOptions* options,
+              std::string* error) {
+  const size_t slash = value.find('/');
+  uint64_t part = 0;
+  uint64_t parts = 0;
+  if (slash == std::string::npos ||
+      !read_decimal(value.substr(0, slash), kLargestReadable, &part) ||
+      !read_decimal(value.substr(slash + 1), kLargestReadable, &parts) ||
+      part == 0 || part > parts) {
+    *error = "--part " + value + ": give I/P, part I of P, I from 1 to P";
+    return false;
+  }
+  options->part = part;
+  options->parts = parts;
   return true;
 }
 
@@ -185,8 +280,26 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
       options->help = true;
       return true;
     }
+    if (argument == "--version") {
+      options->version = true;
+      return true;
+    }
     if (argument == "-S" || argument == "--sync") {
       options->sync = true;
+      continue;
+    }
+    if (argument == "--optimal") {
+      options->optimal = true;
+      continue;
+    }
+    if (argument == "--part") {
+      if (k + 1 == arguments.size()) {
+        *error = "--part needs a value";
+        return false;
+      }
+      if (!set_part(arguments[++k], options, error)) {
+        return false;
+      }
       continue;
     }
     const bool option =
@@ -240,9 +353,22 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
     *error = "no count of cities: give one with -n";
     return false;
   }
-  if (options->seeds.empty()) {
+  if (options->seeds.empty() && options->random.count == 0) {
     *error = "no seed: give one with -s";
     return false;
+  }
+  if (options->random.count != 0 && !options->seeds.empty()) {
+    *error = "random:K gives each count its own seeds: it cannot be mixed "
+             "with seeds given one by one";
+    return false;
+  }
+  if (options->random.count != 0 && !options->random.key_given) {
+    if (options->parts > 1) {
+      *error = "--part needs the same seeds on every machine: give "
+               "random:K@KEY, with a KEY of your own";
+      return false;
+    }
+    options->random.key = fresh_key();
   }
   std::sort(options->counts.begin(), options->counts.end());
   options->counts.erase(
@@ -253,12 +379,25 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
     return false;
   }
   merge_seed_ranges(&options->seeds);
+  uint64_t before = 0;
+  for (const SeedRange& range : options->seeds) {
+    options->seeds_before.push_back(before);
+    before += uint64_t{range.last} - range.first + 1;
+  }
   return true;
 }
 
 bool is_tsplib(InstanceFormat format) {
   return format == InstanceFormat::kTsplib ||
          format == InstanceFormat::kTsplibUpper;
+}
+
+std::string drawn_seeds_note(const RandomSeeds& random) {
+  char key[kLongestKey + 1];
+  std::snprintf(key, sizeof key, "%016llx",
+                static_cast<unsigned long long>(random.key));
+  return "seeds drawn at random; -s random:" + std::to_string(random.count) +
+         "@" + key + " draws the same again";
 }
 
 unsigned jobs_asked(const BatchOptions& options) {

@@ -21,14 +21,28 @@ struct SeedRange {
   uint32_t last;
 };
 
+// -s random:K: K seeds for each count, the first K of the permutation of
+// every seed that the key and the count choose.
+struct RandomSeeds {
+  uint64_t count = 0;  // K; 0 where the seeds are listed instead
+  uint64_t key = 0;
+  bool key_given = false;  // else drawn from the system's entropy source
+};
+
 struct BatchOptions {
   std::vector<int32_t> counts;   // ascending, each once
   std::vector<SeedRange> seeds;  // ascending, apart: each seed once
+  std::vector<uint64_t> seeds_before;  // the seeds in the ranges before each
+  RandomSeeds random;
+  uint64_t part = 1;   // --part PART/PARTS
+  uint64_t parts = 1;
   InstanceFormat format = InstanceFormat::kTxt;
   std::string directory;  // empty for the current one
   unsigned jobs = 0;      // 0 for the number of processors
   bool sync = false;      // each file on the disk before it takes its name
+  bool optimal = false;   // a proven shortest tour beside each instance
   bool help = false;
+  bool version = false;
 };
 
 // The most jobs -j takes: one hidden file each at a time.
@@ -39,9 +53,14 @@ extern const char kBatchHelp[];
 
 // Reads the arguments after the program's name. Returns false with *error
 // naming the first fault, in the user's words, when they are not a batch.
-// `-s random:K` draws its seeds from the system's entropy source.
+// `-s @FILE` reads the file (`@-` standard input); `-s random:K` without a
+// key takes one from the system's entropy source.
 bool parse_batch_options(const std::vector<std::string>& arguments,
                          BatchOptions* options, std::string* error);
+
+// What gerador-batch says of seeds drawn with a fresh key: the option that
+// draws them again.
+std::string drawn_seeds_note(const RandomSeeds& random);
 
 // The jobs asked for: -j, or the number of processors, at most kMostJobs.
 unsigned jobs_asked(const BatchOptions& options);

@@ -12,7 +12,9 @@
 #include "instance_text.h"
 #include "memory_plan.h"
 #include "message.h"
+#include "seed_order.h"
 #include "stop.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0),
@@ -24,20 +26,30 @@ int main(int argc, char** argv) {
     std::fputs(gerador::kBatchUsage, stderr);
     return 2;
   }
-  if (options.help) {
-    std::fputs(gerador::kBatchUsage, stdout);
-    std::fputs(gerador::kBatchHelp, stdout);
+  if (options.help || options.version) {
+    if (options.version) {
+      std::printf("gerador-batch %s\n", gerador::kVersion);
+    } else {
+      std::fputs(gerador::kBatchUsage, stdout);
+      std::fputs(gerador::kBatchHelp, stdout);
+    }
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (options.random.count != 0 && !options.random.key_given) {
+    gerador::say(gerador::drawn_seeds_note(options.random));
   }
 
   gerador::stop_on_signals();
-  const int32_t largest = options.counts.back();
+  const uint64_t seeds = gerador::seeds_per_count(options);
+  const uint64_t batch = options.counts.size() * seeds;
+  const gerador::Instance largest =
+      gerador::instance_at(options, batch - seeds);
   const gerador::JobPlan plan = gerador::plan_jobs(
       gerador::jobs_asked(options),
-      options.counts.size() * gerador::seed_count(options.seeds), largest,
-      gerador::path_in_folder(options.directory, gerador::instance_file_name(
-                                                     options.format, largest,
-                                                     options.seeds[0].first)),
+      gerador::positions_in_part(options, 0, batch), largest.n,
+      gerador::path_in_folder(options.directory,
+                              gerador::instance_file_name(
+                                  options.format, largest.n, largest.seed)),
       gerador::memory_given());
   if (plan.jobs == 0) {
     gerador::say(plan.refusal);

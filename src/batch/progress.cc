@@ -150,10 +150,11 @@ void count_written(Progress* progress, uint64_t bytes) {
   progress->bytes_written.fetch_add(bytes);
 }
 
-void show_in_place(Progress* progress, const std::string& path) {
+void show_in_place(Progress* progress, const std::vector<std::string>& paths) {
   {
     std::lock_guard<std::mutex> hold(progress->lock);
-    progress->in_place.push_back(path);
+    progress->in_place.insert(progress->in_place.end(), paths.begin(),
+                              paths.end());
     ++progress->done;
   }
   progress->changed.notify_all();

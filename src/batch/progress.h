@@ -49,10 +49,11 @@ bool start_progress(Progress* progress, uint64_t instances, uint64_t expected);
 // Counts bytes written to the files.
 void count_written(Progress* progress, uint64_t bytes);
 
-// Shows that the file at path is in place: its path is printed soon. A
-// standard output that fails stops the batch, as a failure; one that a
-// signal closes (SIGPIPE) leaves the stop to that signal.
-void show_in_place(Progress* progress, const std::string& path);
+// Shows that an instance's files are in place, at these paths: they are
+// printed soon, one a line. A standard output that fails stops the batch,
+// as a failure; one that a signal closes (SIGPIPE) leaves the stop to that
+// signal.
+void show_in_place(Progress* progress, const std::vector<std::string>& paths);
 
 // Prints the paths not yet printed, clears the line and ends the thread,
 // however long standard output takes; but once a stop signal is recorded,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "splitmix.h"
 #include "tour_bound.h"
 
 namespace gerador {
@@ -13,22 +14,11 @@ namespace {
 constexpr int kSearchStarts = 20;
 constexpr int64_t kStepsPerCity = 50;
 
-// SplitMix64: a small generator of our own, so the search is the same on
-// every platform.
-constexpr uint64_t kSplitMixGamma = 0x9E3779B97F4A7C15ULL;
-constexpr uint64_t kSplitMixFirst = 0xBF58476D1CE4E5B9ULL;
-constexpr uint64_t kSplitMixSecond = 0x94D049BB133111EBULL;
-
 struct SearchRandom {
   uint64_t state = 0;
   // A number from 0 to below, nearly uniform for the small `below` used.
   uint32_t below(size_t below) {
-    state += kSplitMixGamma;
-    uint64_t z = state;
-    z = (z ^ (z >> 30)) * kSplitMixFirst;
-    z = (z ^ (z >> 27)) * kSplitMixSecond;
-    z ^= z >> 31;
-    return static_cast<uint32_t>(z % below);
+    return static_cast<uint32_t>(splitmix_next(&state) % below);
   }
 };
 

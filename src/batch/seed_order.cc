@@ -1,0 +1,101 @@
+#include "seed_order.h"
+
+#include <algorithm>
+#include <random>
+
+#include "splitmix.h"
+
+namespace gerador {
+namespace {
+
+constexpr int kHalfBits = 16;
+constexpr uint32_t kHalfMask = 0xFFFF;
+constexpr int kKeyHalfShift = 32;
+
+// A round's function of the right half: lowbias32 (Wellons's hash), whose
+// every output bit depends on every input bit; its high half is used.
+uint32_t round_function(uint32_t half, uint32_t round_key) {
+  uint32_t x = half ^ round_key;
+  x ^= x >> 16;
+  x *= 0x7FEB352DU;
+  x ^= x >> 15;
+  x *= 0x846CA68BU;
+  x ^= x >> 16;
+  return x >> kHalfBits;
+}
+
+}  // namespace
+
+SeedPermutation seed_permutation(uint64_t key, int32_t count) {
+  // The count moves the key's stream by a multiple of SplitMix64's own
+  // step, so different counts start at different places of one stream.
+  uint64_t state = key ^ (static_cast<uint64_t>(count) * kSplitMixFirst);
+  SeedPermutation permutation;
+  for (uint32_t& round_key : permutation.round_keys) {
+    round_key = static_cast<uint32_t>(splitmix_next(&state) >> kKeyHalfShift);
+  }
+  return permutation;
+}
+
+uint32_t permuted_seed(const SeedPermutation& permutation, uint32_t position) {
+  uint32_t left = position >> kHalfBits;
+  uint32_t right = position & kHalfMask;
+  for (uint32_t round_key : permutation.round_keys) {
+    const uint32_t next_right = left ^ round_function(right, round_key);
+    left = right;
+    right = next_right;
+  }
+  return left << kHalfBits | right;
+}
+
+uint64_t fresh_key() {
+  std::random_device entropy;
+  const uint64_t high = entropy();
+  return high << kKeyHalfShift | entropy();
+}
+
+uint64_t seeds_per_count(const BatchOptions& options) {
+  return options.random.count != 0 ? options.random.count
+                                   : seed_count(options.seeds);
+}
+
+Instance instance_at(const BatchOptions& options, uint64_t position) {
+  const uint64_t per_count = seeds_per_count(options);
+  Instance instance;
+  instance.n = options.counts[position / per_count];
+  const uint64_t seed_position = position % per_count;
+  if (options.random.count != 0) {
+    instance.seed = permuted_seed(
+        seed_permutation(options.random.key, instance.n),
+        static_cast<uint32_t>(seed_position));
+    return instance;
+  }
+  // The last range that starts at or before the position.
+  const auto after = std::upper_bound(options.seeds_before.begin(),
+                                      options.seeds_before.end(),
+                                      seed_position);
+  const size_t range = static_cast<size_t>(after - options.seeds_before.begin()) - 1;
+  instance.seed = static_cast<uint32_t>(options.seeds[range].first +
+                                        (seed_position -
+                                         options.seeds_before[range]));
+  return instance;
+}
+
+uint64_t positions_in_part(const BatchOptions& options, uint64_t begin,
+                           uint64_t end) {
+  // Positions p with p % parts == part - 1, counted below a bound.
+  const auto below = [&options](uint64_t bound) {
+    const uint64_t offset = options.part - 1;
+    return bound <= offset ? 0 : (bound - offset - 1) / options.parts + 1;
+  };
+  return below(end) - below(begin);
+}
+
+uint64_t next_in_part(const BatchOptions& options, uint64_t position) {
+  const uint64_t offset = options.part - 1;
+  const uint64_t remainder = position % options.parts;
+  return remainder <= offset ? position + (offset - remainder)
+                             : position + (options.parts - remainder) + offset;
+}
+
+}  // namespace gerador
