@@ -8,44 +8,19 @@
 namespace gerador {
 namespace {
 
-constexpr int kHalfBits = 16;
-constexpr uint32_t kHalfMask = 0xFFFF;
 constexpr int kKeyHalfShift = 32;
-
-// A round's function of the right half: lowbias32 (Wellons's hash), whose
-// every output bit depends on every input bit; its high half is used.
-uint32_t round_function(uint32_t half, uint32_t round_key) {
-  uint32_t x = half ^ round_key;
-  x ^= x >> 16;
-  x *= 0x7FEB352DU;
-  x ^= x >> 15;
-  x *= 0x846CA68BU;
-  x ^= x >> 16;
-  return x >> kHalfBits;
-}
 
 }  // namespace
 
 SeedPermutation seed_permutation(uint64_t key, int32_t count) {
-  // The count moves the key's stream by a multiple of SplitMix64's own
-  // step, so different counts start at different places of one stream.
+  // The count, spread over every bit, is mixed into the start, so that each
+  // count has round keys of its own.
   uint64_t state = key ^ (static_cast<uint64_t>(count) * kSplitMixFirst);
   SeedPermutation permutation;
   for (uint32_t& round_key : permutation.round_keys) {
     round_key = static_cast<uint32_t>(splitmix_next(&state) >> kKeyHalfShift);
   }
   return permutation;
-}
-
-uint32_t permuted_seed(const SeedPermutation& permutation, uint32_t position) {
-  uint32_t left = position >> kHalfBits;
-  uint32_t right = position & kHalfMask;
-  for (uint32_t round_key : permutation.round_keys) {
-    const uint32_t next_right = left ^ round_function(right, round_key);
-    left = right;
-    right = next_right;
-  }
-  return left << kHalfBits | right;
 }
 
 uint64_t fresh_key() {

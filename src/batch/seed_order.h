@@ -19,12 +19,37 @@ struct SeedPermutation {
   uint32_t round_keys[kFeistelRounds];
 };
 
+constexpr int kHalfBits = 16;
+constexpr uint32_t kHalfMask = 0xFFFF;
+
 // The permutation that random:K@KEY uses for instances of `count` cities.
 SeedPermutation seed_permutation(uint64_t key, int32_t count);
 
+// A round's function of the right half: lowbias32 (Wellons's hash), each
+// bit of which depends on every bit of its input; its high half is used.
+inline uint32_t feistel_round(uint32_t half, uint32_t round_key) {
+  uint32_t x = half ^ round_key;
+  x ^= x >> 16;
+  x *= 0x7FEB352DU;
+  x ^= x >> 15;
+  x *= 0x846CA68BU;
+  x ^= x >> 16;
+  return x >> kHalfBits;
+}
+
 // The seed at `position` of the permutation: distinct positions give
 // distinct seeds, so the first K positions are K seeds without a repeat.
-uint32_t permuted_seed(const SeedPermutation& permutation, uint32_t position);
+inline uint32_t permuted_seed(const SeedPermutation& permutation,
+                              uint32_t position) {
+  uint32_t left = position >> kHalfBits;
+  uint32_t right = position & kHalfMask;
+  for (uint32_t round_key : permutation.round_keys) {
+    const uint32_t next_right = left ^ feistel_round(right, round_key);
+    left = right;
+    right = next_right;
+  }
+  return left << kHalfBits | right;
+}
 
 // A key from the system's entropy source.
 uint64_t fresh_key();

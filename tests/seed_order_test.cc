@@ -1,0 +1,133 @@
+#include "seed_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch_options.h"
+
+namespace gerador {
+namespace {
+
+BatchOptions parsed(const std::vector<std::string>& arguments) {
+  BatchOptions options;
+  std::string error;
+  EXPECT_TRUE(parse_batch_options(arguments, &options, &error)) << error;
+  return options;
+}
+
+// The position of a seed, by running the rounds backwards: written here,
+// apart from the program, so that it checks the program's rounds.
+uint32_t position_of(const SeedPermutation& permutation, uint32_t seed) {
+  uint32_t left = seed >> kHalfBits;
+  uint32_t right = seed & kHalfMask;
+  for (int round = kFeistelRounds - 1; round >= 0; --round) {
+    const uint32_t previous_right = left;
+    const uint32_t previous_left =
+        right ^ feistel_round(previous_right, permutation.round_keys[round]);
+    left = previous_left;
+    right = previous_right;
+  }
+  return left << kHalfBits | right;
+}
+
+// The positions from first to below end whose seed does not lead back to
+// them.
+uint64_t misses(
+    const SeedPermutation& permutation, uint64_t first, uint64_t end) {
+  uint64_t missed = 0;
+  for (uint64_t position = first; position < end; ++position) {
+    const uint32_t p = static_cast<uint32_t>(position);
+    missed += position_of(permutation, permuted_seed(permutation, p)) != p;
+  }
+  return missed;
+}
+
+// random:4294967296 gives every seed once: each of the 2^32 positions
+// comes back from its seed, so no two positions share a seed, and 2^32
+// distinct seeds are all of them.
+TEST(SeedOrder, EveryPositionHasASeedOfItsOwn) {
+  const SeedPermutation permutation = seed_permutation(0x5eed, 1000);
+  const uint64_t all = uint64_t{1} << 32;
+  uint64_t other_half = 0;
+  std::thread other(
+      [&] { other_half = misses(permutation, all / 2, all); });
+  const uint64_t first_half = misses(permutation, 0, all / 2);
+  other.join();
+  EXPECT_EQ(first_half + other_half, 0u);
+}
+
+TEST(SeedOrder, RandomSeedsRepeatWithTheirKeyAndDifferByCount) {
+  const BatchOptions first =
+      parsed({"-n", "100,200", "-s", "random:1000@c0ffee"});
+  const BatchOptions again =
+      parsed({"-s", "random:1000@C0FFEE", "-n", "200", "-n", "100"});
+  std::set<uint32_t> small;
+  std::set<uint32_t> large;
+  for (uint64_t position = 0; position < 2000; ++position) {
+    const Instance instance = instance_at(first, position);
+    const Instance repeated = instance_at(again, position);
+    EXPECT_EQ(instance.n, repeated.n);
+    EXPECT_EQ(instance.seed, repeated.seed);
+    (instance.n == 100 ? small : large).insert(instance.seed);
+  }
+  EXPECT_EQ(small.size(), 1000u);
+  EXPECT_EQ(large.size(), 1000u);
+  std::vector<uint32_t> shared;
+  std::set_intersection(small.begin(), small.end(), large.begin(),
+                        large.end(), std::back_inserter(shared));
+  EXPECT_LT(shared.size(), 5u);
+  // Pinned, so that a change to the draw, which would change every study's
+  // seeds, is seen.
+  EXPECT_EQ(instance_at(first, 0).seed, 1501357879u);
+  EXPECT_EQ(instance_at(first, 1999).seed, 243925118u);
+}
+
+TEST(SeedOrder, ListedSeedsAscendAfterTheirCount) {
+  const BatchOptions options =
+      parsed({"-n", "7,5", "-s", "20-21,3", "-s", "1-2,10"});
+  std::vector<std::string> order;
+  for (uint64_t position = 0; position < 12; ++position) {
+    const Instance instance = instance_at(options, position);
+    order.push_back(std::to_string(instance.n) + "/" +
+                    std::to_string(instance.seed));
+  }
+  const std::vector<std::string> expected = {
+      "5/1", "5/2", "5/3", "5/10", "5/20", "5/21",
+      "7/1", "7/2", "7/3", "7/10", "7/20", "7/21"};
+  EXPECT_EQ(order, expected);
+}
+
+// The parts of a batch are disjoint, and together the whole of it.
+TEST(SeedOrder, PartsAreDisjointAndComplete) {
+  for (uint64_t size : {0, 1, 6, 7, 100}) {
+    for (uint64_t parts : {1, 2, 3, 7, 150}) {
+      std::vector<int> taken(size, 0);
+      for (uint64_t part = 1; part <= parts; ++part) {
+        BatchOptions options;
+        options.part = part;
+        options.parts = parts;
+        uint64_t made = 0;
+        for (uint64_t position = next_in_part(options, 0); position < size;
+             position = next_in_part(options, position + 1)) {
+          EXPECT_EQ(position % parts, part - 1);
+          ++taken[position];
+          ++made;
+        }
+        EXPECT_EQ(positions_in_part(options, 0, size), made)
+            << "part " << part << " of " << parts << ", " << size;
+      }
+      EXPECT_EQ(std::count(taken.begin(), taken.end(), 1),
+                static_cast<long>(size))
+          << parts << " parts of " << size;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gerador

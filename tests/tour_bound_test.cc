@@ -1,0 +1,183 @@
+#include "tour_bound.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "distances.h"
+#include "optimal_tour.h"
+#include "splitmix.h"
+#include "triangle.h"
+
+namespace gerador {
+namespace {
+
+// gerador's instance of n cities and this seed, as its triangle.
+std::vector<uint8_t> instance_triangle(int32_t n, uint32_t seed) {
+  std::vector<uint8_t> triangle(pair_count(n) + 1);
+  const std::atomic<bool> never{false};
+  EXPECT_TRUE(fill_triangle(triangle.data(), n, seed, never, nullptr));
+  return triangle;
+}
+
+// Symmetric distances of any size, up to the largest a file may hold.
+std::vector<int32_t> wide_triangle(int32_t n, uint64_t seed) {
+  std::vector<int32_t> triangle(pair_count(n) + 1);
+  for (int32_t& distance : triangle) {
+    distance = static_cast<int32_t>(splitmix_next(&seed) >> 33);
+  }
+  return triangle;
+}
+
+// The shortest tour's length by trying every order of cities 1 to n-1.
+int64_t brute_force_optimum(const Distances& distances) {
+  std::vector<int32_t> tour(static_cast<size_t>(distances.n()));
+  std::iota(tour.begin(), tour.end(), 0);
+  int64_t best = tour_length(distances, tour);
+  while (std::next_permutation(tour.begin() + 1, tour.end())) {
+    best = std::min(best, tour_length(distances, tour));
+  }
+  return best;
+}
+
+bool is_tour(std::vector<int32_t> tour, int32_t n) {
+  std::sort(tour.begin(), tour.end());
+  std::vector<int32_t> every(static_cast<size_t>(n));
+  std::iota(every.begin(), every.end(), 0);
+  return tour == every;
+}
+
+void expect_bounds_prove(const Distances& distances) {
+  const int32_t n = distances.n();
+  const int64_t optimum = brute_force_optimum(distances);
+  EXPECT_LE(least_distance_bound(distances), optimum);
+  const std::vector<int32_t> exact = exact_optimum(distances);
+  EXPECT_TRUE(is_tour(exact, n));
+  EXPECT_EQ(tour_length(distances, exact), optimum);
+  EXPECT_EQ(best_lower_bound(distances, 100, INT64_MAX).value, optimum);
+  if (n < 3) {
+    return;
+  }
+  const int64_t two_cheapest = two_cheapest_bound(distances);
+  const HeldKarpResult held_karp = held_karp_bound(distances, 300, INT64_MAX);
+  EXPECT_LE(two_cheapest, optimum);
+  EXPECT_LE(held_karp.bound, optimum);
+  EXPECT_GE(held_karp.bound, two_cheapest);
+  if (!held_karp.tour.empty()) {
+    EXPECT_TRUE(is_tour(held_karp.tour, n));
+    EXPECT_EQ(tour_length(distances, held_karp.tour), optimum);
+    EXPECT_EQ(held_karp.bound, optimum);
+  }
+}
+
+TEST(TourBound, NoBoundExceedsTheOptimumOfGeradorsInstances) {
+  for (int32_t n = 2; n <= 9; ++n) {
+    for (uint32_t seed : {0U, 1U, 7U, 1000U, 1017U, 1765886400U, 4294967295U}) {
+      SCOPED_TRACE("n " + std::to_string(n) + " seed " + std::to_string(seed));
+      const std::vector<uint8_t> triangle = instance_triangle(n, seed);
+      expect_bounds_prove(Distances(n, triangle.data()));
+    }
+  }
+}
+
+TEST(TourBound, NoBoundExceedsTheOptimumOfWideDistances) {
+  for (int32_t n = 2; n <= 9; ++n) {
+    for (uint64_t seed : {1, 2, 3, 4}) {
+      SCOPED_TRACE("n " + std::to_string(n) + " seed " + std::to_string(seed));
+      const std::vector<int32_t> triangle = wide_triangle(n, seed);
+      expect_bounds_prove(Distances(n, triangle.data()));
+    }
+  }
+}
+
+TEST(TourBound, ExactUpToSixteenCities) {
+  const std::vector<uint8_t> triangle = instance_triangle(16, 5);
+  const Distances distances(16, triangle.data());
+  const LowerBound bound = best_lower_bound(distances, 0, INT64_MAX);
+  EXPECT_EQ(bound.proof, BoundProof::kExact);
+  const HeldKarpResult held_karp = held_karp_bound(distances, 1000, INT64_MAX);
+  EXPECT_LE(held_karp.bound, bound.value);
+  EXPECT_EQ(tour_length(distances, exact_optimum(distances)), bound.value);
+}
+
+// Distances of 60, but 45 along the pairs given.
+std::vector<uint8_t> with_pairs_at_45(
+    int32_t n, const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+  std::vector<uint8_t> triangle(pair_count(n), 60);
+  std::vector<uint64_t> row_start(static_cast<size_t>(n));
+  uint64_t start = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    row_start[size_t(i)] = start;
+    start += static_cast<uint64_t>(n - i - 1);
+  }
+  for (auto pair : pairs) {
+    const int32_t i = std::min(pair.first, pair.second);
+    const int32_t j = std::max(pair.first, pair.second);
+    triangle[row_start[size_t(i)] + static_cast<uint64_t>(j - i - 1)] = 45;
+  }
+  return triangle;
+}
+
+TEST(OptimalTour, FindsTheCycleAlongTheLeastPairs) {
+  // A hidden cycle through 60 cities in a shuffled order, and more pairs
+  // at 45 that lead the search astray.
+  const int32_t n = 60;
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  uint64_t state = 42;
+  for (size_t k = order.size() - 1; k > 0; --k) {
+    std::swap(order[k], order[splitmix_next(&state) % (k + 1)]);
+  }
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (size_t k = 0; k < order.size(); ++k) {
+    pairs.emplace_back(order[k], order[(k + 1) % order.size()]);
+    pairs.emplace_back(order[k], order[(k + 7) % order.size()]);
+  }
+  const std::vector<uint8_t> triangle = with_pairs_at_45(n, pairs);
+  const Distances distances(n, triangle.data());
+  const OptimalTour found = find_optimal_tour(distances);
+  ASSERT_EQ(found.outcome, OptimalOutcome::kFound) << found.why;
+  EXPECT_TRUE(is_tour(found.tour, n));
+  EXPECT_EQ(tour_length(distances, found.tour), 45 * n);
+  EXPECT_EQ(found.length, 45 * n);
+  EXPECT_EQ(find_optimal_tour(distances).tour, found.tour);
+}
+
+TEST(OptimalTour, SaysWhyNoTourReachesTheLeastBound) {
+  const int32_t n = 20;
+  struct Case {
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    const char* why;
+  };
+  std::vector<std::pair<int32_t, int32_t>> two_rings;
+  std::vector<std::pair<int32_t, int32_t>> path;
+  std::vector<std::pair<int32_t, int32_t>> ring_without_first;
+  for (int32_t k = 0; k < 10; ++k) {
+    two_rings.emplace_back(k, (k + 1) % 10);
+    two_rings.emplace_back(10 + k, 10 + (k + 1) % 10);
+  }
+  for (int32_t k = 0; k + 1 < n; ++k) {
+    path.emplace_back(k, k + 1);
+    ring_without_first.emplace_back(k + 1, (k + 1) % (n - 1) + 1);
+  }
+  const Case cases[] = {
+      {path, "city 1 has only one pair at 45, so every tour is longer than 900"},
+      {ring_without_first,
+       "city 1 has no pair at 45, so every tour is longer than 900"},
+      {two_rings, "the pairs at 45 fall into 2 separate groups of cities, so "
+                  "every tour is longer than 900"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> triangle = with_pairs_at_45(n, c.pairs);
+    const OptimalTour found = find_optimal_tour(Distances(n, triangle.data()));
+    EXPECT_EQ(found.outcome, OptimalOutcome::kAbove);
+    EXPECT_EQ(found.why, c.why);
+  }
+}
+
+}  // namespace
+}  // namespace gerador
