@@ -1,0 +1,403 @@
+#!/usr/bin/env python3
+"""gerador-tour end to end, and the parts of gerador-batch that a study
+shares: tours checked and measured, bounds and optimal tours, what bad
+input gets, seeds from files, seeds drawn with a key, and parts.
+
+    tour_test.py GERADOR_TOUR GERADOR_BATCH
+"""
+
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOUR = BATCH = None
+
+# The seeds at 1000 cities whose optimum is above 45·n, as the README's
+# table gives them: the other 14 of 1000 to 1019 have a tour of 45·n.
+ABOVE_AT_1000 = {1000, 1001, 1013, 1016, 1017, 1018}
+
+
+def run(program, args, cwd, stdin=None):
+    return subprocess.run([program] + args, cwd=cwd, capture_output=True,
+                          input=stdin if stdin is not None else b"")
+
+
+def write(path, text):
+    with open(path, "wb") as f:
+        f.write(text.encode() if isinstance(text, str) else text)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def matrix_of_txt(path):
+    tokens = read(path).split()
+    n = int(tokens[0])
+    return [[int(t) for t in tokens[1 + i * n:1 + (i + 1) * n]]
+            for i in range(n)]
+
+
+def length_of(matrix, tour):
+    return sum(matrix[tour[k - 1]][tour[k]] for k in range(len(tour)))
+
+
+def tsplib(n, layout, rows):
+    return (f"NAME: t\nTYPE: TSP\nDIMENSION: {n}\nEDGE_WEIGHT_TYPE: "
+            f"EXPLICIT\nEDGE_WEIGHT_FORMAT: {layout}\nEDGE_WEIGHT_SECTION\n"
+            + "".join(" ".join(map(str, row)) + "\n" for row in rows)
+            + "EOF\n")
+
+
+def tsplib_tour(cities, dimension=None):
+    dimension = len(cities) if dimension is None else dimension
+    return (f"NAME: t.tour\nTYPE: TOUR\nDIMENSION: {dimension}\n"
+            "TOUR_SECTION\n" + "".join(f"{c + 1}\n" for c in cities)
+            + "-1\nEOF\n")
+
+
+class TourTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.dir = self.work.name
+        self.addCleanup(self.work.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def batch(self, args):
+        done = run(BATCH, args + ["-o", self.dir], self.dir)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return done
+
+    def tour(self, args, stdin=None):
+        return run(TOUR, args, self.dir, stdin)
+
+    def test_lengths_match_an_independent_sum(self):
+        self.batch(["-n", "50", "-s", "7"])
+        matrix = matrix_of_txt(self.path("n50-s7.txt"))
+        rng = random.Random(1)
+        names = []
+        for k in range(5):
+            cities = list(range(50))
+            rng.shuffle(cities)
+            write(self.path(f"{k}.tour"), tsplib_tour(cities))
+            write(self.path(f"{k}.list"),
+                  "50\n" + "\n".join(map(str, cities)) + "\n")
+            names += [(f"{k}.tour", cities), (f"{k}.list", cities)]
+        done = self.tour(["n50-s7.txt"] + [name for name, _ in names])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.decode().splitlines()
+        self.assertRegex(lines[0], r"^n50-s7.txt: 50 cities, every tour at "
+                                   r"least \d+ \(.+\)$")
+        for line, (name, cities) in zip(lines[1:], names):
+            self.assertTrue(line.startswith(
+                f"{name}: valid, length {length_of(matrix, cities)}, "),
+                line)
+
+    def test_every_format_gives_the_same_answer(self):
+        self.batch(["-n", "30", "-s", "3"])
+        self.batch(["-n", "30", "-s", "3", "-f", "tsplib"])
+        matrix = matrix_of_txt(self.path("n30-s3.txt"))
+        n = len(matrix)
+        write(self.path("upper.tsp"), tsplib(
+            n, "UPPER_ROW", [row[i + 1:] for i, row in enumerate(matrix)]))
+        write(self.path("upper-diag.tsp"), tsplib(
+            n, "UPPER_DIAG_ROW", [row[i:] for i, row in enumerate(matrix)]))
+        write(self.path("lower-diag.tsp"), tsplib(
+            n, "LOWER_DIAG_ROW", [row[:i + 1] for i, row in enumerate(matrix)]))
+        write(self.path("t.tour"), tsplib_tour(list(range(n))))
+        answers = set()
+        for instance in ["n30-s3.txt", "n30-s3.tsp", "upper.tsp",
+                         "upper-diag.tsp", "lower-diag.tsp"]:
+            done = self.tour(["--tsv", instance, "t.tour"])
+            self.assertEqual(done.returncode, 0, done.stderr)
+            header, row = done.stdout.decode().splitlines()
+            self.assertEqual(header.split("\t"), [
+                "instance", "cities", "bound", "proof", "tour", "valid",
+                "length", "gap_percent", "optimal", "fault"])
+            answers.add(tuple(row.split("\t")[1:]))
+        self.assertEqual(len(answers), 1, answers)
+        fields = answers.pop()
+        self.assertEqual(fields[5], str(length_of(matrix, list(range(n)))))
+
+    def test_invalid_tours_are_named_with_their_first_fault(self):
+        self.batch(["-n", "5", "-s", "1", "-f", "tsplib"])
+        cases = [
+            ("twice.tour", tsplib_tour([0, 1, 2, 2, 4]),
+             "line 8: city 3 appears twice (first on line 7)"),
+            ("missing.tour", tsplib_tour([0, 1, 2, 3], dimension=5),
+             "city 5 is missing"),
+            ("zero.tour", "TOUR_SECTION\n0\n1\n2\n3\n4\n-1\n",
+             "line 2: city 0 is out of range: the cities are 1 to 5"),
+            ("large.tour", "TOUR_SECTION\n1 2 3 4 99999999999999999999\n",
+             "line 2: city 99999999999999999999 is out of range"),
+            ("dimension.tour", tsplib_tour([0, 1, 2, 3], dimension=4),
+             "line 3: DIMENSION 4 differs from the instance's 5 cities"),
+            ("count.list", "4\n0 1 2 3\n",
+             "line 1: the list has 4 cities, the instance 5"),
+            ("list-range.list", "5\n0 1 2 3 5\n",
+             "line 2: city 5 is out of range: the cities are 0 to 4"),
+            ("word.tour", "TOUR_SECTION\n1 2 x 4 5\n",
+             "line 2: 'x' is not a city"),
+            ("type.tour", "TYPE: TSP\nTOUR_SECTION\n1 2 3 4 5\n",
+             "line 1: TYPE TSP: not a tour"),
+            ("no-section.tour", "NAME: t\nTYPE: TOUR\n",
+             "the file ends before TOUR_SECTION"),
+            ("empty.tour", "", "the file is empty"),
+        ]
+        for name, text, fault in cases:
+            write(self.path(name), text)
+        write(self.path("good.tour"),
+              self.tour(["--optimal", "n5-s1.tsp"]).stdout)
+        done = self.tour(["n5-s1.tsp", "good.tour", "absent.tour"]
+                         + [name for name, _, _ in cases])
+        self.assertEqual(done.returncode, 1)
+        lines = done.stdout.decode().splitlines()
+        self.assertRegex(lines[1], r"^good.tour: valid, length \d+, optimal$")
+        self.assertEqual(lines[2], "absent.tour: invalid: cannot open it: "
+                                   "No such file or directory")
+        for line, (name, _, fault) in zip(lines[3:], cases):
+            self.assertTrue(line.startswith(f"{name}: invalid: {fault}"),
+                            (line, fault))
+        self.assertEqual(len(lines), 3 + len(cases))
+
+    def test_files_from_standard_input(self):
+        self.batch(["-n", "6", "-s", "2"])
+        instance = read(self.path("n6-s2.txt"))
+        tour = b"6\n5 4 3 2 1 0\n"
+        write(self.path("t.list"), tour)
+        by_file = self.tour(["n6-s2.txt", "t.list"])
+        by_instance = self.tour(["-", "t.list"], stdin=instance)
+        by_tour = self.tour(["n6-s2.txt", "-"], stdin=tour)
+        self.assertEqual(by_file.returncode, 0, by_file.stderr)
+        self.assertEqual(by_instance.stdout.split(b":", 1)[1],
+                         by_file.stdout.split(b":", 1)[1])
+        self.assertEqual(by_tour.stdout.splitlines()[1].split(b":", 1)[1],
+                         by_file.stdout.splitlines()[1].split(b":", 1)[1])
+        twice = self.tour(["-", "-"], stdin=instance)
+        self.assertEqual(twice.returncode, 2)
+
+    def test_instances_refused_by_name(self):
+        symmetric = [[0, 5, 6], [5, 0, 7], [6, 7, 0]]
+        lopsided = [[0, 5, 6], [5, 0, 7], [6, 8, 0]]
+        cases = [
+            (tsplib(3, "FULL_MATRIX", lopsided),
+             "line 9: the matrix is not symmetric: row 3 column 2 holds 8, "
+             "row 2 column 3 holds 7"),
+            ("3\n0 5 6\n4 0 7\n6 7 0\n",
+             "line 3: the matrix is not symmetric: row 1 column 0 holds 4, "
+             "row 0 column 1 holds 5"),
+            (tsplib(3, "LOWER_ROW", symmetric),
+             "line 5: EDGE_WEIGHT_FORMAT LOWER_ROW is not read"),
+            ("NAME: x\nTYPE: TSP\nDIMENSION: 3\nEDGE_WEIGHT_TYPE: EUC_2D\n"
+             "NODE_COORD_SECTION\n1 0 0\n2 1 1\n3 2 2\nEOF\n",
+             "line 4: EDGE_WEIGHT_TYPE EUC_2D is not read: only EXPLICIT"),
+            ("TYPE: ATSP\n", "line 1: TYPE ATSP: only symmetric instances"),
+            (tsplib(3, "FULL_MATRIX", symmetric).replace("DIMENSION: 3",
+                                                          "DIMENSION: 0"),
+             "line 3: DIMENSION 0: an instance needs a city"),
+            (tsplib(3, "FULL_MATRIX", symmetric).replace(
+                "DIMENSION: 3", "DIMENSION: 99999999999"),
+             "line 3: DIMENSION 99999999999 is not a count of cities"),
+            (tsplib(3, "FULL_MATRIX", [[0, 5, -6], [5, 0, 7], [-6, 7, 0]]),
+             "line 7: the distance -6 is out of range"),
+            (tsplib(3, "FULL_MATRIX", [[0, 5, 10**20], [5, 0, 7],
+                                       [10**20, 7, 0]]),
+             "line 7: 100000000000000000000 is too large for a distance"),
+            (tsplib(3, "FULL_MATRIX", symmetric)[:-12],
+             "the file ends after 5 of the matrix's 9 numbers"),
+            ("3\n0 5 6\n5 0 7\n6 7 0\n8\n",
+             "line 5: '8' follows the whole matrix"),
+            ("", "the file is empty"),
+        ]
+        for k, (text, fault) in enumerate(cases):
+            write(self.path(f"{k}.tsp"), text)
+            done = self.tour([f"{k}.tsp"])
+            self.assertEqual(done.returncode, 1, (text, done.stdout))
+            self.assertTrue(done.stderr.decode().startswith(
+                f"gerador-tour: {k}.tsp: {fault}"), (done.stderr, fault))
+        write(self.path("no-eof.tsp"), tsplib(3, "FULL_MATRIX", symmetric)[:-4])
+        done = self.tour(["no-eof.tsp"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(b"every tour at least 18", done.stdout)
+
+    def test_mutated_files_never_crash_it(self):
+        self.batch(["-n", "20", "-s", "9", "-f", "tsplib-upper"])
+        self.batch(["-n", "20", "-s", "9"])
+        rng = random.Random(20261216)
+        sources = [read(self.path("n20-s9.tsp")), read(self.path("n20-s9.txt")),
+                   tsplib_tour(list(range(20))).encode()]
+        pieces = [b"-", b"0", b"99999999999999999999999", b"-1", b"EOF",
+                  b"DIMENSION: 2147483647\n", b"\n", b":", b"\xff", b" "]
+        for trial in range(300):
+            text = bytearray(rng.choice(sources))
+            for _ in range(rng.randint(1, 4)):
+                at = rng.randrange(len(text) + 1)
+                kind = rng.randrange(3)
+                if kind == 0:
+                    del text[at:]
+                elif kind == 1:
+                    text[at:at] = rng.choice(pieces)
+                else:
+                    del text[at:at + rng.randint(1, 8)]
+            write(self.path("m"), bytes(text))
+            for args in (["m"], ["n20-s9.tsp", "m"], ["--optimal", "m"]):
+                done = self.tour(["--bound-iterations", "20"] + args)
+                self.assertIn(done.returncode, (0, 1, 3),
+                              (trial, args, bytes(text), done.stderr))
+                if done.returncode == 1:
+                    self.assertLessEqual(
+                        done.stderr.count(b"\n") + done.stdout.count(
+                            b"invalid"), 2, done.stderr)
+
+    def test_optimal_tours_agree_with_the_readmes_table(self):
+        self.batch(["-n", "1000", "-s", "1000-1019", "-f", "tsplib-upper"])
+        for seed in range(1000, 1020):
+            instance = f"n1000-s{seed}.tsp"
+            done = self.tour(["--optimal", "--bound-iterations", "0",
+                              instance, "-o", f"{seed}.tour"])
+            self.assertEqual(done.returncode, 0, done.stderr)
+            if seed in ABOVE_AT_1000:
+                self.assertFalse(os.path.exists(self.path(f"{seed}.tour")))
+                self.assertRegex(done.stderr.decode(),
+                                 r"no tour is 45000 long: city \d+ has only "
+                                 r"one pair at 45")
+                continue
+            self.assertEqual(
+                done.stdout.decode(),
+                f"{seed}.tour: optimal tour, length 45000: every distance is "
+                "at least 45 and every step of this tour is 45\n")
+            tour = read(self.path(f"{seed}.tour")).decode().splitlines()
+            self.assertEqual(tour[:4], [
+                f"NAME: n1000-s{seed}.opt.tour", "TYPE: TOUR",
+                "COMMENT: optimal tour, length 45000: every distance is at "
+                "least 45 and every step of this tour is 45",
+                "DIMENSION: 1000"])
+            check = self.tour([instance, f"{seed}.tour"])
+            self.assertEqual(check.returncode, 0, check.stderr)
+            self.assertTrue(check.stdout.decode().endswith(
+                "valid, length 45000, optimal\n"), check.stdout)
+
+    def test_optimal_tours_of_small_instances(self):
+        # 5 cities: every tour compared; 20 cities, seed 1000: a Held-Karp
+        # 1-tree that is a tour.
+        self.batch(["-n", "5,20", "-s", "1000", "-f", "tsplib"])
+        for n in (5, 20):
+            done = self.tour(["--optimal", f"n{n}-s1000.tsp"])
+            self.assertEqual(done.returncode, 0, done.stderr)
+            write(self.path("t.tour"), done.stdout)
+            check = self.tour([f"n{n}-s1000.tsp", "t.tour"])
+            self.assertTrue(check.stdout.decode().endswith(", optimal\n"),
+                            check.stdout)
+
+    def test_undecided_and_usage_statuses(self):
+        # Pairs at 45 that form an unbalanced complete bipartite graph, 8
+        # cities against 10: connected, two or more pairs each, and no cycle
+        # through every city, which the search cannot tell.
+        n = 18
+        rows = [[0 if i == j else 45 if (i < 8) != (j < 8) else 90
+                 for j in range(n)] for i in range(n)]
+        write(self.path("bipartite.tsp"), tsplib(n, "FULL_MATRIX", rows))
+        done = self.tour(["--optimal", "--bound-iterations", "0",
+                          "bipartite.tsp", "-o", "b.tour"])
+        self.assertEqual(done.returncode, 3, done.stderr)
+        self.assertIn(b"undecided", done.stderr)
+        self.assertFalse(os.path.exists(self.path("b.tour")))
+        # Held-Karp proves what the search could not.
+        done = self.tour(["--optimal", "bipartite.tsp"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(b"no tour is 810 long", done.stderr)
+        for args in ([], ["--optimal", "x", "y"], ["x", "-o", "y"],
+                     ["--bound-iterations", "x", "i"], ["--nope", "i"],
+                     ["--optimal", "--tsv", "i"]):
+            done = self.tour(args)
+            self.assertEqual(done.returncode, 2, args)
+            self.assertTrue(done.stderr.startswith(b"gerador-tour: "))
+            self.assertIn(b"usage: gerador-tour", done.stderr)
+
+    def test_one_version_for_both_programs(self):
+        tour = self.tour(["--version"])
+        batch = run(BATCH, ["--version"], self.dir)
+        self.assertEqual(tour.returncode, 0)
+        self.assertRegex(tour.stdout.decode(), r"^gerador-tour \d+\.\d+\.\d+\n$")
+        self.assertEqual(batch.stdout.split()[1], tour.stdout.split()[1])
+
+
+class SharedSeedsTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.dir = self.work.name
+        self.addCleanup(self.work.cleanup)
+
+    def made(self, args, folder, stdin=None):
+        done = run(BATCH, args + ["-o", folder], self.dir, stdin)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return {name: read(os.path.join(self.dir, folder, name))
+                for name in os.listdir(os.path.join(self.dir, folder))}
+
+    def test_seeds_from_a_file_and_from_standard_input(self):
+        write(os.path.join(self.dir, "seeds"), "7\n11,13 20-22\r\n\t7\n")
+        listed = self.made(["-n", "10", "-s", "7,11,13,20-22"], "listed")
+        self.assertEqual(self.made(["-n", "10", "-s", "@seeds"], "file"),
+                         listed)
+        self.assertEqual(self.made(["-n", "10", "-s", "@-"], "stdin",
+                                   b"7 11 13 20-22"), listed)
+        for value, fault in (("@absent", "cannot open it"),
+                             ("@-", "the file holds no seed")):
+            done = run(BATCH, ["-n", "1", "-s", value], self.dir, b" \n")
+            self.assertEqual(done.returncode, 2)
+            self.assertIn(fault.encode(), done.stderr)
+
+    def test_random_seeds_repeat_with_their_key(self):
+        first = run(BATCH, ["-n", "10,20", "-s", "random:3"], self.dir)
+        self.assertEqual(first.returncode, 0, first.stderr)
+        note = first.stderr.decode()
+        self.assertRegex(note, r"^gerador-batch: seeds drawn at random; -s "
+                               r"random:3@[0-9a-f]{16} draws the same again\n$")
+        again = note.split()[6]
+        self.assertEqual(self.made(["-n", "10,20", "-s", again], "again"),
+                         {name: read(os.path.join(self.dir, name))
+                          for name in os.listdir(self.dir)
+                          if name.endswith(".txt")})
+        # Each count has seeds of its own.
+        seeds = {n: {name.split("-s")[1] for name in os.listdir(self.dir)
+                     if name.startswith(f"n{n}-")} for n in (10, 20)}
+        self.assertEqual(len(seeds[10]), 3)
+        self.assertFalse(seeds[10] & seeds[20])
+        for args in (["-s", "random:3", "--part", "1/2"],
+                     ["-s", "random:3@xyz"], ["-s", "5", "-s", "random:2@1"],
+                     ["-s", "random:2@1", "-s", "random:2@1"],
+                     ["-s", "1", "--part", "3/2"], ["-s", "1", "--part", "0/2"]):
+            done = run(BATCH, ["-n", "5"] + args, self.dir)
+            self.assertEqual(done.returncode, 2, args)
+
+    def test_parts_make_the_whole_batch_once(self):
+        args = ["-n", "5,7", "-s", "random:5@2026", "-f", "tsplib",
+                "--optimal"]
+        whole = self.made(args, "whole")
+        parts = {}
+        for part in (1, 2, 3):
+            made = self.made(args + ["--part", f"{part}/3"], f"part{part}")
+            self.assertFalse(set(made) & set(parts))
+            parts.update(made)
+        self.assertEqual(parts, whole)
+        self.assertEqual(len([n for n in whole if n.endswith(".tsp")]), 10)
+        self.assertEqual(len([n for n in whole if n.endswith(".opt.tour")]),
+                         10)
+        for name in whole:
+            if name.endswith(".tsp"):
+                check = run(TOUR, [os.path.join("whole", name), os.path.join(
+                    "whole", name[:-4] + ".opt.tour")], self.dir)
+                self.assertTrue(check.stdout.endswith(b", optimal\n"),
+                                check.stdout)
+
+
+if __name__ == "__main__":
+    TOUR, BATCH = sys.argv[1:3]
+    del sys.argv[1:3]
+    unittest.main()
