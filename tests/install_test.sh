@@ -23,8 +23,9 @@ trap restore EXIT
 fail() { echo "install check: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
-for file in bin/gerador bin/gerador-batch bin/gerador-to-tsplib \
-  share/man/man1/gerador.1 share/man/man1/gerador-batch.1; do
+for file in bin/gerador bin/gerador-batch bin/gerador-tour bin/gerador-to-tsplib \
+  share/man/man1/gerador.1 share/man/man1/gerador-batch.1 \
+  share/man/man1/gerador-tour.1; do
   [ -f "$prefix/$file" ] || fail "$file not installed"
 done
 [ -x "$prefix/bin/gerador-to-tsplib" ] || fail "the converter is not executable"
@@ -39,6 +40,9 @@ grep -q "^gerador-to-tsplib: cannot read missing.txt" said.txt ||
 "$prefix/bin/gerador-batch" -n 3 -s 0 -o batch > /dev/null
 [ "$(cat batch/n3-s0.txt)" = "3 0 45 85 45 0 65 85 65 0 " ] ||
   fail "the installed gerador-batch wrote no instance of seed 0"
+"$prefix/bin/gerador-tour" batch/n3-s0.txt | grep -qx \
+  "batch/n3-s0.txt: 3 cities, every tour at least 195 (the only tour there is)" ||
+  fail "the installed gerador-tour gave no bound"
 
 # The README's removal, as written there.
 xargs -d '\n' rm -- < "$manifest"
