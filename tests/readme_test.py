@@ -108,12 +108,23 @@ class ReadmeTest(unittest.TestCase):
         self.assertEqual(os.listdir(os.path.join(self.root, "instances")), [])
 
     def test_gerador_batch_recipes(self):
-        commands = blocks("sh", "build/gerador-batch")
+        commands = [code for code in blocks("sh", "build/gerador-batch")
+                    if "solver" not in code]
         self.assertEqual(len(commands), 4)
         for code in commands:
             with self.subTest(code=code):
                 run = self.sh(code)
-                self.assertEqual((run.returncode, run.stderr), (0, ""))
+                # Seeds drawn without a key print the key that repeats them.
+                note = re.sub(r"random:(\d+) ", r"random:\1@[0-9a-f]{16} ",
+                              code[code.index("random:"):].split(" -")[0] + " ") \
+                    if re.search(r"random:\d+ ", code) else None
+                self.assertEqual(run.returncode, 0, run.stderr)
+                if note:
+                    self.assertRegex(run.stderr, "^gerador-batch: seeds drawn at "
+                                     "random; -s " + note.strip() +
+                                     " draws the same again\n$")
+                else:
+                    self.assertEqual(run.stderr, "")
                 folder = code.split(" -o ")[1]
                 made = sorted(os.listdir(os.path.join(self.root, folder)))
                 self.assertEqual(sorted(run.stdout.splitlines()),
@@ -156,6 +167,27 @@ class ReadmeTest(unittest.TestCase):
         self.assertEqual(run.stdout,
                          f"(1000, 1000) {txt[1 + 3 * 1000 + 7]} "
                          f"{txt[1 + 7 * 1000 + 3]}\n")
+
+    def test_the_study_from_end_to_end(self):
+        """The study's loop, with a solver that answers with the optimal
+        tour where there is one, and the cities in order elsewhere."""
+        [study] = blocks("sh", "solver")
+        solver = ('solver() { if [ -f "${1%.tsp}.opt.tour" ]; then '
+                  'cat "${1%.tsp}.opt.tour"; else echo 1000; seq 0 999; fi; }\n')
+        run = self.sh(solver + study)
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        # gerador-batch's paths first, then gerador-tour's lines.
+        lines = [line for line in run.stdout.splitlines() if ": " in line]
+        self.assertEqual(len(lines), 40)
+        tours = lines[1::2]
+        self.assertTrue(all(": valid, length " in line for line in tours),
+                        tours)
+        optimal = [line for line in tours if line.endswith(", optimal")]
+        self.assertEqual(len(optimal), len([
+            name for name in os.listdir(os.path.join(self.root, "study"))
+            if name.endswith(".opt.tour")]))
+        self.assertIn("\n" + lines[0] + "\n", "\n".join(
+            code for _, code in recipe_blocks()) + "\n")
 
     def test_the_converter_writes_what_the_readme_shows(self):
         [code] = blocks("sh", "scripts/to-tsplib")
