@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Cross-builds gerador.exe and gerador-batch.exe for 64-bit Windows in
+# Cross-builds gerador.exe, gerador-batch.exe and gerador-tour.exe for 64-bit Windows in
 # build-win/ and tests them under wine against the native build in build/
 # (built here if it is missing).
 # Run as root on a fresh Debian machine, it first installs what is missing.
@@ -13,7 +13,8 @@ cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DGERADOR_WERROR=ON
 cmake --build build-win -j "$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DGERADOR_WERROR=ON
-cmake --build build -j "$(nproc)" --target gerador gerador-batch
+cmake --build build -j "$(nproc)" --target gerador gerador-batch gerador-tour
 
 python3 tests/windows_test.py build-win/gerador.exe build/gerador \
-  build-win/gerador-batch.exe build/gerador-batch
+  build-win/gerador-batch.exe build/gerador-batch \
+  build-win/gerador-tour.exe build/gerador-tour

@@ -6,9 +6,11 @@ same messages and the same exit statuses as the native program; in a real
 console (wine inside tmux) its key wait must behave as on Windows.
 
     python3 tests/windows_test.py build-win/gerador.exe build/gerador \
-        build-win/gerador-batch.exe build/gerador-batch [test]
+        build-win/gerador-batch.exe build/gerador-batch \
+        build-win/gerador-tour.exe build/gerador-tour [test]
 
-gerador-batch.exe must write the same files as the native gerador-batch.
+gerador-batch.exe must write the same files as the native gerador-batch,
+and gerador-tour.exe say the same of them as the native gerador-tour.
 
 Wine gets a prefix of its own in a temporary directory, and one wine server
 kept for all the tests. The server outlives every program it runs, so what
@@ -40,6 +42,8 @@ EXE = ""
 NATIVE = ""
 BATCH_EXE = ""
 BATCH_NATIVE = ""
+TOUR_EXE = ""
+TOUR_NATIVE = ""
 SCRATCH = ""
 WINE_LOG = ""
 WINE_ENV = {}
@@ -216,20 +220,38 @@ class BatchTest(unittest.TestCase):
                 with open(os.path.join(work, "out", earlier), "wb") as f:
                     f.write(b"earlier")
                 command = ["-n", counts, "-f", form] + arguments
-                status, output = run(["wine", BATCH_EXE] + command, work, b"",
-                                     WINE_ENV)
-                expected = run([BATCH_NATIVE] + command, native, b"")
-                self.assertEqual(status, 0)
-                self.assertEqual(expected[0], 0)
-                self.assertEqual(sorted(output.split()),
-                                 sorted(expected[1].split()))
-                names = sorted(os.listdir(os.path.join(native, "out")))
-                self.assertEqual(sorted(os.listdir(os.path.join(work, "out"))),
-                                 names)
-                for name in names:
-                    self.assertEqual(read(os.path.join(work, "out", name)),
-                                     read(os.path.join(native, "out", name)),
-                                     name)
+                self.made_alike(work, native, command)
+
+    def test_seeds_drawn_listed_and_parted_are_the_native_files(self):
+        for command in (["-n", "5,20", "-s", "random:3@5eed", "-f", "tsplib",
+                         "--optimal"],
+                        ["-n", "1000", "-s", "1000-1003", "--optimal",
+                         "--part", "2/3"],
+                        ["-n", "7", "-s", "@seeds.txt", "-f", "tsplib-upper"]):
+            with self.subTest(command=command):
+                work, native = fresh_directory(), fresh_directory()
+                for folder in (work, native):
+                    with open(os.path.join(folder, "seeds.txt"), "w") as f:
+                        f.write("4294967295\n3,9-11\n")
+                self.made_alike(work, native, command + ["-o", "out"])
+
+    def made_alike(self, work, native, command):
+        """gerador-batch.exe and the native one, each in its folder, make
+        the same files in out/ and print the same paths."""
+        status, output = run(["wine", BATCH_EXE] + command, work, b"",
+                             WINE_ENV)
+        expected = run([BATCH_NATIVE] + command, native, b"")
+        self.assertEqual(status, 0)
+        self.assertEqual(expected[0], 0)
+        self.assertEqual(sorted(output.split()),
+                         sorted(expected[1].split()))
+        names = sorted(os.listdir(os.path.join(native, "out")))
+        self.assertEqual(sorted(os.listdir(os.path.join(work, "out"))),
+                         names)
+        for name in names:
+            self.assertEqual(read(os.path.join(work, "out", name)),
+                             read(os.path.join(native, "out", name)),
+                             name)
 
     def test_a_full_disk_is_named_as_natively(self):
         # A file system of 1 MiB, which instances of 1000 cities fill. With
@@ -272,6 +294,30 @@ class BatchTest(unittest.TestCase):
         self.assertEqual(status, 2)
         self.assertEqual(run([BATCH_NATIVE] + command, native, b"")[0], 2)
         self.assertEqual(os.listdir(work), [])
+
+
+class TourTest(unittest.TestCase):
+
+    def test_checks_and_optimal_tours_are_the_native_ones(self):
+        work, native = fresh_directory(), fresh_directory()
+        for folder in (work, native):
+            run([BATCH_NATIVE, "-n", "12,300", "-s", "1000", "-f", "tsplib",
+                 "-o", "."], folder, b"")
+            with open(os.path.join(folder, "list.txt"), "w") as f:
+                f.write("12\n" + " ".join(map(str, range(12))) + "\n")
+            with open(os.path.join(folder, "twice.tour"), "w") as f:
+                f.write("TOUR_SECTION\n1 1\n")
+        for command in (["n12-s1000.tsp", "list.txt", "twice.tour"],
+                        ["--tsv", "n12-s1000.tsp", "list.txt"],
+                        ["--bound-iterations", "200", "n300-s1000.tsp"],
+                        ["--optimal", "n12-s1000.tsp", "-o", "opt.tour"],
+                        ["n12-s1000.tsp", "opt.tour"]):
+            with self.subTest(command=command):
+                exe = run(["wine", TOUR_EXE] + command, work, b"", WINE_ENV)
+                expected = run([TOUR_NATIVE] + command, native, b"")
+                self.assertEqual(exe, expected)
+        self.assertEqual(read(os.path.join(work, "opt.tour")),
+                         read(os.path.join(native, "opt.tour")))
 
 
 class ConsoleTest(unittest.TestCase):
@@ -412,8 +458,9 @@ class ConsoleTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 5:
+    if len(sys.argv) < 7:
         sys.exit(__doc__)
-    EXE, NATIVE, BATCH_EXE, BATCH_NATIVE = map(os.path.abspath, sys.argv[1:5])
+    (EXE, NATIVE, BATCH_EXE, BATCH_NATIVE, TOUR_EXE,
+     TOUR_NATIVE) = map(os.path.abspath, sys.argv[1:7])
     # Anything after the programs goes to unittest, such as a test's name.
-    unittest.main(argv=sys.argv[:1] + sys.argv[5:], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[7:], verbosity=2)
