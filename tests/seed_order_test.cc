@@ -38,8 +38,8 @@ uint32_t position_of(const SeedPermutation& permutation, uint32_t seed) {
 
 // The positions from first to below end whose seed does not lead back to
 // them.
-uint64_t misses(
-    const SeedPermutation& permutation, uint64_t first, uint64_t end) {
+uint64_t misses(const SeedPermutation& permutation, uint64_t first,
+                uint64_t end) {
   uint64_t missed = 0;
   for (uint64_t position = first; position < end; ++position) {
     const uint32_t p = static_cast<uint32_t>(position);
@@ -55,8 +55,7 @@ TEST(SeedOrder, EveryPositionHasASeedOfItsOwn) {
   const SeedPermutation permutation = seed_permutation(0x5eed, 1000);
   const uint64_t all = uint64_t{1} << 32;
   uint64_t other_half = 0;
-  std::thread other(
-      [&] { other_half = misses(permutation, all / 2, all); });
+  std::thread other([&] { other_half = misses(permutation, all / 2, all); });
   const uint64_t first_half = misses(permutation, 0, all / 2);
   other.join();
   EXPECT_EQ(first_half + other_half, 0u);
@@ -79,8 +78,8 @@ TEST(SeedOrder, RandomSeedsRepeatWithTheirKeyAndDifferByCount) {
   EXPECT_EQ(small.size(), 1000u);
   EXPECT_EQ(large.size(), 1000u);
   std::vector<uint32_t> shared;
-  std::set_intersection(small.begin(), small.end(), large.begin(),
-                        large.end(), std::back_inserter(shared));
+  std::set_intersection(small.begin(), small.end(), large.begin(), large.end(),
+                        std::back_inserter(shared));
   EXPECT_LT(shared.size(), 5u);
   // Pinned, so that a change to the draw, which would change every study's
   // seeds, is seen.
@@ -97,9 +96,9 @@ TEST(SeedOrder, ListedSeedsAscendAfterTheirCount) {
     order.push_back(std::to_string(instance.n) + "/" +
                     std::to_string(instance.seed));
   }
-  const std::vector<std::string> expected = {
-      "5/1", "5/2", "5/3", "5/10", "5/20", "5/21",
-      "7/1", "7/2", "7/3", "7/10", "7/20", "7/21"};
+  const std::vector<std::string> expected = {"5/1",  "5/2",  "5/3",  "5/10",
+                                             "5/20", "5/21", "7/1",  "7/2",
+                                             "7/3",  "7/10", "7/20", "7/21"};
   EXPECT_EQ(order, expected);
 }
 

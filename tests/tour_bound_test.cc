@@ -165,11 +165,13 @@ TEST(OptimalTour, SaysWhyNoTourReachesTheLeastBound) {
     ring_without_first.emplace_back(k + 1, (k + 1) % (n - 1) + 1);
   }
   const Case cases[] = {
-      {path, "city 1 has only one pair at 45, so every tour is longer than 900"},
+      {path,
+       "city 1 has only one pair at 45, so every tour is longer than 900"},
       {ring_without_first,
        "city 1 has no pair at 45, so every tour is longer than 900"},
-      {two_rings, "the pairs at 45 fall into 2 separate groups of cities, so "
-                  "every tour is longer than 900"},
+      {two_rings,
+       "the pairs at 45 fall into 2 separate groups of cities, so "
+       "every tour is longer than 900"},
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> triangle = with_pairs_at_45(n, c.pairs);

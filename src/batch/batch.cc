@@ -171,7 +171,8 @@ int run_batch(const BatchOptions& options, unsigned jobs) {
   uint64_t expected = 0;
   uint64_t instances = 0;
   for (size_t k = 0; k < options.counts.size(); ++k) {
-    const uint64_t made = positions_in_part(options, k * seeds, (k + 1) * seeds);
+    const uint64_t made =
+        positions_in_part(options, k * seeds, (k + 1) * seeds);
     expected += expected_bytes(options.format, options.counts[k]) * made;
     instances += made;
   }

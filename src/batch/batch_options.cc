@@ -96,7 +96,8 @@ std::vector<std::string> split_seed_text(const std::string& text) {
   return items;
 }
 
-bool read_whole(const std::string& path, std::string* text, std::string* error) {
+bool read_whole(const std::string& path, std::string* text,
+                std::string* error) {
   FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
     *error = "cannot open it: " + error_text(last_error());
@@ -358,14 +359,16 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
     return false;
   }
   if (options->random.count != 0 && !options->seeds.empty()) {
-    *error = "random:K gives each count its own seeds: it cannot be mixed "
-             "with seeds given one by one";
+    *error =
+        "random:K gives each count its own seeds: it cannot be mixed "
+        "with seeds given one by one";
     return false;
   }
   if (options->random.count != 0 && !options->random.key_given) {
     if (options->parts > 1) {
-      *error = "--part needs the same seeds on every machine: give "
-               "random:K@KEY, with a KEY of your own";
+      *error =
+          "--part needs the same seeds on every machine: give "
+          "random:K@KEY, with a KEY of your own";
       return false;
     }
     options->random.key = fresh_key();

@@ -30,11 +30,11 @@ struct RandomSeeds {
 };
 
 struct BatchOptions {
-  std::vector<int32_t> counts;   // ascending, each once
-  std::vector<SeedRange> seeds;  // ascending, apart: each seed once
+  std::vector<int32_t> counts;         // ascending, each once
+  std::vector<SeedRange> seeds;        // ascending, apart: each seed once
   std::vector<uint64_t> seeds_before;  // the seeds in the ranges before each
   RandomSeeds random;
-  uint64_t part = 1;   // --part PART/PARTS
+  uint64_t part = 1;  // --part PART/PARTS
   uint64_t parts = 1;
   InstanceFormat format = InstanceFormat::kTxt;
   std::string directory;  // empty for the current one

@@ -47,9 +47,9 @@ int main(int argc, char** argv) {
   const gerador::JobPlan plan = gerador::plan_jobs(
       gerador::jobs_asked(options),
       gerador::positions_in_part(options, 0, batch), largest.n,
-      gerador::path_in_folder(options.directory,
-                              gerador::instance_file_name(
-                                  options.format, largest.n, largest.seed)),
+      gerador::path_in_folder(
+          options.directory,
+          gerador::instance_file_name(options.format, largest.n, largest.seed)),
       gerador::memory_given());
   if (plan.jobs == 0) {
     gerador::say(plan.refusal);

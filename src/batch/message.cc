@@ -23,8 +23,6 @@ Result with_removal(const Result& work, const Result& removal) {
   return failed(message_of(work) + "; and " + removal.what, removal.error);
 }
 
-void say(const std::string& message) {
-  say_as("gerador-batch", message);
-}
+void say(const std::string& message) { say_as("gerador-batch", message); }
 
 }  // namespace gerador

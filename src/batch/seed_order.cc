@@ -40,19 +40,19 @@ Instance instance_at(const BatchOptions& options, uint64_t position) {
   instance.n = options.counts[position / per_count];
   const uint64_t seed_position = position % per_count;
   if (options.random.count != 0) {
-    instance.seed = permuted_seed(
-        seed_permutation(options.random.key, instance.n),
-        static_cast<uint32_t>(seed_position));
+    instance.seed =
+        permuted_seed(seed_permutation(options.random.key, instance.n),
+                      static_cast<uint32_t>(seed_position));
     return instance;
   }
   // The last range that starts at or before the position.
-  const auto after = std::upper_bound(options.seeds_before.begin(),
-                                      options.seeds_before.end(),
-                                      seed_position);
-  const size_t range = static_cast<size_t>(after - options.seeds_before.begin()) - 1;
-  instance.seed = static_cast<uint32_t>(options.seeds[range].first +
-                                        (seed_position -
-                                         options.seeds_before[range]));
+  const auto after = std::upper_bound(
+      options.seeds_before.begin(), options.seeds_before.end(), seed_position);
+  const size_t range =
+      static_cast<size_t>(after - options.seeds_before.begin()) - 1;
+  instance.seed =
+      static_cast<uint32_t>(options.seeds[range].first +
+                            (seed_position - options.seeds_before[range]));
   return instance;
 }
 

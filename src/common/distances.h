@@ -26,8 +26,8 @@ class Distances {
       i = j;
       j = k;
     }
-    const uint64_t index = row_start_[static_cast<size_t>(i)] +
-                           static_cast<uint64_t>(j);
+    const uint64_t index =
+        row_start_[static_cast<size_t>(i)] + static_cast<uint64_t>(j);
     return bytes_ != nullptr ? bytes_[index] : words_[index];
   }
 

@@ -131,8 +131,7 @@ OptimalTour find_optimal_tour(const Distances& distances) {
       found.outcome = OptimalOutcome::kAbove;
       found.why = "city " + std::to_string(city + 1) + " has " +
                   (pairs == 0 ? "no pair" : "only one pair") + at +
-                  ", so every tour is longer than " +
-                  std::to_string(least * n);
+                  ", so every tour is longer than " + std::to_string(least * n);
       return found;
     }
   }
@@ -159,10 +158,10 @@ OptimalTour find_optimal_tour(const Distances& distances) {
 
 std::string optimal_tour_text(const std::string& name,
                               const OptimalTour& found) {
-  std::string text = "NAME: " + name + "\nTYPE: TOUR\nCOMMENT: optimal tour, " +
-                     "length " + std::to_string(found.length) + ": " +
-                     found.why + "\nDIMENSION: " +
-                     std::to_string(found.tour.size()) + "\nTOUR_SECTION\n";
+  std::string text =
+      "NAME: " + name + "\nTYPE: TOUR\nCOMMENT: optimal tour, " + "length " +
+      std::to_string(found.length) + ": " + found.why +
+      "\nDIMENSION: " + std::to_string(found.tour.size()) + "\nTOUR_SECTION\n";
   for (int32_t city : found.tour) {
     text += std::to_string(city + 1);
     text += '\n';

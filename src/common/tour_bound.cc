@@ -201,8 +201,8 @@ HeldKarpResult held_karp_bound(const Distances& distances, int iterations,
     const int64_t tree = least_one_tree(distances, penalty, &edges, &degree);
     ++result.iterations;
     result.bound = std::max(result.bound, ceil_div(tree, kPenaltyScale));
-    const bool tour = std::all_of(degree.begin(), degree.end(),
-                                  [](int d) { return d == 2; });
+    const bool tour =
+        std::all_of(degree.begin(), degree.end(), [](int d) { return d == 2; });
     if (tour) {
       // A 1-tree is connected, so with every degree 2 it is one cycle.
       result.tour = cycle_of(edges, n);
@@ -217,9 +217,9 @@ HeldKarpResult held_karp_bound(const Distances& distances, int iterations,
     const double step = step_at(first_step, k, iterations);
     for (size_t i = 0; i < penalty.size(); ++i) {
       const int gradient = degree[i] - 2;
-      penalty[i] += std::llround(step * (kNewGradientShare * gradient +
-                                         (1 - kNewGradientShare) *
-                                             last_gradient[i]));
+      penalty[i] +=
+          std::llround(step * (kNewGradientShare * gradient +
+                               (1 - kNewGradientShare) * last_gradient[i]));
       last_gradient[i] = gradient;
     }
   }
@@ -255,8 +255,8 @@ std::vector<int32_t> exact_optimum(const Distances& distances) {
         if (set >> next & 1) {
           continue;
         }
-        const size_t to = (set | size_t{1} << next) * size_t(others) +
-                          size_t(next);
+        const size_t to =
+            (set | size_t{1} << next) * size_t(others) + size_t(next);
         const int64_t through = here + distances.at(end + 1, next + 1);
         if (through < shortest[to]) {
           shortest[to] = through;

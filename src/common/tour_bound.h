@@ -28,8 +28,8 @@ int64_t least_distance_bound(const Distances& distances);
 int64_t two_cheapest_bound(const Distances& distances);
 
 struct HeldKarpResult {
-  int64_t bound = 0;    // the best bound seen, rounded up
-  int iterations = 0;   // how many 1-trees it took
+  int64_t bound = 0;   // the best bound seen, rounded up
+  int iterations = 0;  // how many 1-trees it took
   // The last 1-tree, when it was a tour: then a shortest one, and the
   // bound its length.
   std::vector<int32_t> tour;
@@ -61,8 +61,8 @@ enum class BoundProof {
 struct LowerBound {
   int64_t value = 0;
   BoundProof proof = BoundProof::kOnlyTour;
-  int64_t least = 0;     // the least distance
-  int iterations = 0;    // the 1-trees that Held-Karp took
+  int64_t least = 0;          // the least distance
+  int iterations = 0;         // the 1-trees that Held-Karp took
   std::vector<int32_t> tour;  // for kHeldKarpTour, that tour
 };
 

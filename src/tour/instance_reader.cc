@@ -69,16 +69,14 @@ class TriangleStore {
     }
   }
   int64_t get(uint64_t index) const {
-    return !instance_->wide ? instance_->bytes[index]
-                                    : instance_->words[index];
+    return !instance_->wide ? instance_->bytes[index] : instance_->words[index];
   }
 
  private:
   void widen_for(int64_t value) {
     if (value > kLargestByte && !instance_->wide) {
       instance_->words.reserve(instance_->bytes.capacity());
-      instance_->words.assign(instance_->bytes.begin(),
-                              instance_->bytes.end());
+      instance_->words.assign(instance_->bytes.begin(), instance_->bytes.end());
       instance_->bytes.clear();
       instance_->bytes.shrink_to_fit();
       instance_->wide = true;
@@ -97,8 +95,8 @@ class MatrixReader {
     const int32_t n = instance_->n;
     const uint64_t pairs = pair_count(n);
     const uint64_t diagonal = layout == Layout::kUpperRow ? 0 : uint64_t(n);
-    wanted_ = layout == Layout::kFull ? uint64_t(n) * uint64_t(n)
-                                      : pairs + diagonal;
+    wanted_ =
+        layout == Layout::kFull ? uint64_t(n) * uint64_t(n) : pairs + diagonal;
     if (layout == Layout::kLowerDiagRow) {
       store_.resize(pairs);
     } else {
@@ -161,12 +159,12 @@ class MatrixReader {
         *error = at_line(line_) + token + " is too large for a distance";
         return false;
       case TextScanner::Number::kNotANumber:
-        *error = at_line(line_) +
-                 (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
-                      ? token + " ends the matrix after " +
-                            std::to_string(read_) + " of its " +
-                            std::to_string(wanted_) + " numbers"
-                      : "'" + token + "' is not a distance");
+        *error =
+            at_line(line_) +
+            (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
+                 ? token + " ends the matrix after " + std::to_string(read_) +
+                       " of its " + std::to_string(wanted_) + " numbers"
+                 : "'" + token + "' is not a distance");
         return false;
     }
     if (*value < 0 || *value > kLargestDistance) {
@@ -200,8 +198,8 @@ bool read_count(const std::string& text, int64_t line, const char* what,
 }
 
 // The TSPLIB keywords up to EDGE_WEIGHT_SECTION.
-bool read_tsplib_header(TextScanner* in, InstanceData* instance,
-                        Layout* layout, std::string* error) {
+bool read_tsplib_header(TextScanner* in, InstanceData* instance, Layout* layout,
+                        std::string* error) {
   bool dimension_given = false;
   bool explicit_weights = false;
   bool format_given = false;
@@ -324,12 +322,10 @@ bool read_instance(const std::string& path, InstanceData* instance,
       return false;
     }
   } catch (const std::bad_alloc&) {
-    *error = "not enough memory for " + std::to_string(instance->n) +
-             " cities";
+    *error = "not enough memory for " + std::to_string(instance->n) + " cities";
     return false;
   } catch (const std::length_error&) {
-    *error = "not enough memory for " + std::to_string(instance->n) +
-             " cities";
+    *error = "not enough memory for " + std::to_string(instance->n) + " cities";
     return false;
   }
   return check_rest(&in, tsplib, error);

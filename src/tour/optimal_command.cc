@@ -62,8 +62,8 @@ std::string write_whole(const std::string& path, const std::string& text) {
 int say_why_none(const std::string& instance, const OptimalTour& found,
                  const LowerBound& bound, int32_t n) {
   const int64_t least_tour = bound.least * n;
-  const std::string none = instance + ": no tour is " +
-                           std::to_string(least_tour) + " long: ";
+  const std::string none =
+      instance + ": no tour is " + std::to_string(least_tour) + " long: ";
   const std::string best = "every tour is at least " +
                            std::to_string(bound.value) + " (" +
                            proof_text(bound) + ")";

@@ -52,7 +52,9 @@ void print_row(FILE* out, const std::string& instance, int32_t n,
   const bool valid = tour->check.valid;
   const std::string length = valid ? std::to_string(tour->length) : "";
   const std::string gap = valid ? gap_percent(tour->length, bound.value) : "";
-  const char* optimal = !valid ? "" : tour->length == bound.value ? "yes" : "no";
+  const char* optimal = !valid                        ? ""
+                        : tour->length == bound.value ? "yes"
+                                                      : "no";
   std::fprintf(out, "%s\t%s\t%s\t%s\t%s\t%s\n", printable(tour->path).c_str(),
                valid ? "yes" : "no", length.c_str(), gap.c_str(), optimal,
                printable(tour->check.fault).c_str());
@@ -74,9 +76,10 @@ void print_report(FILE* out, const std::string& instance, int32_t n,
                   const LowerBound& bound,
                   const std::vector<CheckedTour>& tours, bool tsv) {
   if (tsv) {
-    std::fputs("instance\tcities\tbound\tproof\ttour\tvalid\tlength\t"
-               "gap_percent\toptimal\tfault\n",
-               out);
+    std::fputs(
+        "instance\tcities\tbound\tproof\ttour\tvalid\tlength\t"
+        "gap_percent\toptimal\tfault\n",
+        out);
     for (const CheckedTour& tour : tours) {
       print_row(out, instance, n, bound, &tour);
     }

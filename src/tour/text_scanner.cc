@@ -110,7 +110,8 @@ TextScanner::Number TextScanner::number(int64_t* value, std::string* text) {
     magnitude = magnitude * 10 + static_cast<uint64_t>(*at - '0');
     ++at;
   }
-  if (at != next_ && at != end_ && ends_token(static_cast<unsigned char>(*at))) {
+  if (at != next_ && at != end_ &&
+      ends_token(static_cast<unsigned char>(*at))) {
     text->assign(next_, at);
     next_ = at;
     *value = static_cast<int64_t>(magnitude);

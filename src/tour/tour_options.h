@@ -12,7 +12,7 @@ struct TourOptions {
   std::vector<std::string> tours;
   bool tsv = false;
   bool optimal = false;
-  std::string output;       // --optimal's -o: empty for standard output
+  std::string output;         // --optimal's -o: empty for standard output
   int bound_iterations = -1;  // -1 for the default of the instance's size
   bool help = false;
   bool version = false;

@@ -27,7 +27,8 @@ bool read_tour_header(TextScanner* in, int32_t n, std::string* fault) {
     const size_t colon = text.find(':');
     std::string key = text.substr(0, colon);
     key.erase(key.find_last_not_of(" \t") + 1);
-    std::string value = colon == std::string::npos ? "" : text.substr(colon + 1);
+    std::string value =
+        colon == std::string::npos ? "" : text.substr(colon + 1);
     value.erase(0, value.find_first_not_of(" \t"));
     if (key == "TOUR_SECTION") {
       return true;
@@ -66,14 +67,15 @@ bool read_cities(TextScanner* in, int32_t n, int32_t first,
     }
     if (read == TextScanner::Number::kTooLarge || city < first ||
         city >= int64_t{n} + first) {
-      *fault = at_line(line) + "city " + token + " is out of range: the cities are " +
-               std::to_string(first) + " to " +
-               std::to_string(int64_t{n} - 1 + first);
+      *fault = at_line(line) + "city " + token +
+               " is out of range: the cities are " + std::to_string(first) +
+               " to " + std::to_string(int64_t{n} - 1 + first);
       return false;
     }
     const int32_t index = static_cast<int32_t>(city - first);
     if (seen_on[size_t(index)] != 0) {
-      *fault = at_line(line) + "city " + token + " appears twice (first on line " +
+      *fault = at_line(line) + "city " + token +
+               " appears twice (first on line " +
                std::to_string(seen_on[size_t(index)]) + ")";
       return false;
     }
