@@ -313,6 +313,9 @@ LowerBound best_lower_bound(const Distances& distances, int iterations,
   }
   bound.value = bound.least * n;
   bound.proof = BoundProof::kLeastDistance;
+  if (bound.value >= enough) {
+    return bound;
+  }
   const int64_t two_cheapest = two_cheapest_bound(distances);
   if (two_cheapest > bound.value) {
     bound.value = two_cheapest;

@@ -151,24 +151,25 @@ class MatrixReader {
                                    std::to_string(wanted_) + " numbers";
       return false;
     }
-    std::string token;
-    switch (in_->number(value, &token)) {
+    switch (in_->number(value)) {
       case TextScanner::Number::kRead:
         break;
       case TextScanner::Number::kTooLarge:
-        *error = at_line(line_) + token + " is too large for a distance";
+        *error = at_line(line_) + in_->token() + " is too large for a distance";
         return false;
-      case TextScanner::Number::kNotANumber:
-        *error =
-            at_line(line_) +
-            (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
-                 ? token + " ends the matrix after " + std::to_string(read_) +
-                       " of its " + std::to_string(wanted_) + " numbers"
-                 : "'" + token + "' is not a distance");
+      case TextScanner::Number::kNotANumber: {
+        const std::string& token = in_->token();
+        *error = at_line(line_) +
+                 (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
+                      ? token + " ends the matrix after " +
+                            std::to_string(read_) + " of its " +
+                            std::to_string(wanted_) + " numbers"
+                      : "'" + token + "' is not a distance");
         return false;
+      }
     }
     if (*value < 0 || *value > kLargestDistance) {
-      *error = at_line(line_) + "the distance " + token +
+      *error = at_line(line_) + "the distance " + std::to_string(*value) +
                " is out of range: distances are 0 to 2147483647";
       return false;
     }

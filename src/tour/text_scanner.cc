@@ -97,8 +97,8 @@ std::string TextScanner::word() {
   return text;
 }
 
-TextScanner::Number TextScanner::number(int64_t* value, std::string* text) {
-  text->clear();
+TextScanner::Number TextScanner::number(int64_t* value) {
+  token_.clear();
   if (!skip_blanks()) {
     return Number::kNotANumber;
   }
@@ -112,24 +112,23 @@ TextScanner::Number TextScanner::number(int64_t* value, std::string* text) {
   }
   if (at != next_ && at != end_ &&
       ends_token(static_cast<unsigned char>(*at))) {
-    text->assign(next_, at);
     next_ = at;
     *value = static_cast<int64_t>(magnitude);
     return Number::kRead;
   }
-  *text = word();
+  token_ = word();
   size_t k = 0;
-  const bool negative = !text->empty() && (*text)[0] == '-';
-  if (!text->empty() && ((*text)[0] == '-' || (*text)[0] == '+')) {
+  const bool negative = !token_.empty() && token_[0] == '-';
+  if (!token_.empty() && (token_[0] == '-' || token_[0] == '+')) {
     k = 1;
   }
-  if (k == text->size()) {
+  if (k == token_.size()) {
     return Number::kNotANumber;
   }
   magnitude = 0;
   bool too_large = false;
-  for (; k < text->size(); ++k) {
-    const char c = (*text)[k];
+  for (; k < token_.size(); ++k) {
+    const char c = token_[k];
     if (c < '0' || c > '9') {
       return Number::kNotANumber;
     }

@@ -44,8 +44,11 @@ class TextScanner {
   enum class Number { kRead, kNotANumber, kTooLarge };
 
   // Reads a whole decimal integer, with an optional sign, after skipping
-  // blanks. kTooLarge past +-kLargestNumber; *text is the token either way.
-  Number number(int64_t* value, std::string* text);
+  // blanks. kTooLarge past +-kLargestNumber; then token() is its text.
+  Number number(int64_t* value);
+
+  // The text of the last token that number() did not read as a number.
+  const std::string& token() const { return token_; }
 
   // The line the next character is on, from 1.
   int64_t line_number() const { return line_; }
@@ -66,6 +69,7 @@ class TextScanner {
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   int64_t line_ = 1;
+  std::string token_;
 };
 
 }  // namespace gerador

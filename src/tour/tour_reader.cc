@@ -53,11 +53,13 @@ bool read_tour_header(TextScanner* in, int32_t n, std::string* fault) {
 bool read_cities(TextScanner* in, int32_t n, int32_t first,
                  std::vector<int32_t>* tour, std::string* fault) {
   std::vector<int64_t> seen_on(static_cast<size_t>(n), 0);
-  std::string token;
   int64_t city = 0;
   while (in->skip_blanks()) {
     const int64_t line = in->line_number();
-    const TextScanner::Number read = in->number(&city, &token);
+    const TextScanner::Number read = in->number(&city);
+    const std::string token = read == TextScanner::Number::kRead
+                                  ? std::to_string(city)
+                                  : in->token();
     if (token == "-1" || token == "EOF") {
       break;
     }
