@@ -83,8 +83,8 @@ TEST(SeedOrder, RandomSeedsRepeatWithTheirKeyAndDifferByCount) {
   EXPECT_LT(shared.size(), 5u);
   // Pinned, so that a change to the draw, which would change every study's
   // seeds, is seen.
-  EXPECT_EQ(instance_at(first, 0).seed, 1501357879u);
-  EXPECT_EQ(instance_at(first, 1999).seed, 243925118u);
+  EXPECT_EQ(instance_at(first, 0).seed, 4172152693u);
+  EXPECT_EQ(instance_at(first, 1999).seed, 2495739684u);
 }
 
 TEST(SeedOrder, ListedSeedsAscendAfterTheirCount) {

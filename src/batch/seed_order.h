@@ -10,7 +10,7 @@
 
 namespace gerador {
 
-constexpr int kFeistelRounds = 6;
+constexpr int kFeistelRounds = 4;
 
 // A permutation of the 2^32 seeds, chosen by a key and a count: a Feistel
 // network on the seed's two 16-bit halves, each round keyed by its own
