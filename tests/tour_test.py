@@ -211,6 +211,10 @@ class TourTest(unittest.TestCase):
              "line 7: 100000000000000000000 is too large for a distance"),
             (tsplib(3, "FULL_MATRIX", symmetric)[:-12],
              "the file ends after 5 of the matrix's 9 numbers"),
+            # A DIMENSION that the file does not fill takes no memory.
+            ("TYPE: TSP\nDIMENSION: 100000\nEDGE_WEIGHT_TYPE: EXPLICIT\n"
+             "EDGE_WEIGHT_FORMAT: LOWER_DIAG_ROW\nEDGE_WEIGHT_SECTION\n0\n5 0\n",
+             "the file ends after 3 of the matrix's 5000050000 numbers"),
             ("3\n0 5 6\n5 0 7\n6 7 0\n8\n",
              "line 5: '8' follows the whole matrix"),
             ("", "the file is empty"),

@@ -14,8 +14,9 @@ namespace {
 
 constexpr int64_t kLargestDistance = std::numeric_limits<int32_t>::max();
 constexpr int64_t kLargestByte = std::numeric_limits<uint8_t>::max();
-// Entries held before the first growth of the triangle: what the file's
-// own size cannot vouch for is only held once read.
+// Entries held before the first growth of the triangle: memory beyond it
+// is taken only as the file's numbers come, so that a DIMENSION the file
+// does not fill costs nothing.
 constexpr size_t kFirstReserve = size_t{1} << 24;
 
 enum class Layout { kFull, kUpperRow, kUpperDiagRow, kLowerDiagRow };
@@ -39,8 +40,8 @@ uint64_t pair_index(int32_t n, int32_t i, int32_t j) {
          static_cast<uint64_t>(j - i - 1);
 }
 
-// The triangle, filled in its own order or at given places, in bytes until
-// a distance needs more.
+// The triangle, filled in its own order, in bytes until a distance needs
+// more.
 class TriangleStore {
  public:
   explicit TriangleStore(InstanceData* instance) : instance_(instance) {}
@@ -48,9 +49,6 @@ class TriangleStore {
   void reserve(uint64_t entries) {
     instance_->bytes.reserve(
         static_cast<size_t>(std::min<uint64_t>(entries, kFirstReserve)));
-  }
-  void resize(uint64_t entries) {
-    instance_->bytes.resize(static_cast<size_t>(entries));
   }
   void append(int64_t value) {
     widen_for(value);
@@ -60,12 +58,13 @@ class TriangleStore {
       instance_->words.push_back(static_cast<int32_t>(value));
     }
   }
-  void put(uint64_t index, int64_t value) {
-    widen_for(value);
-    if (!instance_->wide) {
-      instance_->bytes[index] = static_cast<uint8_t>(value);
+  // Turns a triangle filled below the diagonal, row by row, (1,0), (2,0),
+  // (2,1), ..., into the triangle above it.
+  void transpose_lower() {
+    if (instance_->wide) {
+      instance_->words = transposed(instance_->words);
     } else {
-      instance_->words[index] = static_cast<int32_t>(value);
+      instance_->bytes = transposed(instance_->bytes);
     }
   }
   int64_t get(uint64_t index) const {
@@ -83,6 +82,19 @@ class TriangleStore {
     }
   }
 
+  template <typename Entry>
+  std::vector<Entry> transposed(const std::vector<Entry>& lower) const {
+    const int32_t n = instance_->n;
+    std::vector<Entry> upper(lower.size());
+    size_t next = 0;
+    for (int32_t i = 1; i < n; ++i) {
+      for (int32_t j = 0; j < i; ++j) {
+        upper[pair_index(n, j, i)] = lower[next++];
+      }
+    }
+    return upper;
+  }
+
   InstanceData* instance_;
 };
 
@@ -97,11 +109,7 @@ class MatrixReader {
     const uint64_t diagonal = layout == Layout::kUpperRow ? 0 : uint64_t(n);
     wanted_ =
         layout == Layout::kFull ? uint64_t(n) * uint64_t(n) : pairs + diagonal;
-    if (layout == Layout::kLowerDiagRow) {
-      store_.resize(pairs);
-    } else {
-      store_.reserve(pairs);
-    }
+    store_.reserve(pairs);
     int64_t value = 0;
     for (int32_t i = 0; i < n; ++i) {
       int32_t from = 0;
@@ -120,9 +128,7 @@ class MatrixReader {
         if (j == i) {
           continue;
         }
-        if (layout == Layout::kLowerDiagRow) {
-          store_.put(pair_index(n, j, i), value);
-        } else if (j > i) {
+        if (layout == Layout::kLowerDiagRow || j > i) {
           store_.append(value);
         } else if (store_.get(pair_index(n, j, i)) != value) {
           const int32_t first = instance_->first_city;
@@ -136,6 +142,9 @@ class MatrixReader {
           return false;
         }
       }
+    }
+    if (layout == Layout::kLowerDiagRow) {
+      store_.transpose_lower();
     }
     return true;
   }
@@ -159,12 +168,12 @@ class MatrixReader {
         return false;
       case TextScanner::Number::kNotANumber: {
         const std::string& token = in_->token();
-        *error = at_line(line_) +
-                 (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
-                      ? token + " ends the matrix after " +
-                            std::to_string(read_) + " of its " +
-                            std::to_string(wanted_) + " numbers"
-                      : "'" + token + "' is not a distance");
+        *error =
+            at_line(line_) +
+            (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
+                 ? token + " ends the matrix after " + std::to_string(read_) +
+                       " of its " + std::to_string(wanted_) + " numbers"
+                 : "'" + token + "' is not a distance");
         return false;
       }
     }
