@@ -151,6 +151,12 @@ class MatrixReader {
 
  private:
   bool next(int64_t* value, std::string* error) {
+    // Nine digits are below the largest distance.
+    if (in_->small_number(value)) {
+      line_ = in_->line_number();
+      ++read_;
+      return true;
+    }
     const bool more = in_->skip_blanks();
     line_ = in_->line_number();
     if (!more) {

@@ -4,6 +4,7 @@
 #ifndef GERADOR_TEXT_SCANNER_H_
 #define GERADOR_TEXT_SCANNER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -43,6 +44,32 @@ class TextScanner {
 
   enum class Number { kRead, kNotANumber, kTooLarge };
 
+  // The common token, read the short way: after blanks and line breaks, one
+  // to nine digits ended by a blank or a line break, all in the piece held.
+  // Returns false, having taken only the blanks, for any other token; then
+  // number() reads it.
+  bool small_number(int64_t* value) {
+    const char* at = next_;
+    while (at != end_ && (*at == ' ' || *at == '\n')) {
+      line_ += *at == '\n';
+      ++at;
+    }
+    next_ = at;
+    uint32_t read = 0;
+    while (at != end_ && static_cast<unsigned char>(*at - '0') < 10 &&
+           at - next_ < kSmallDigits) {
+      read = read * 10 + static_cast<uint32_t>(*at - '0');
+      ++at;
+    }
+    if (at == next_ || at == end_ ||
+        !(*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) {
+      return false;
+    }
+    next_ = at;
+    *value = read;
+    return true;
+  }
+
   // Reads a whole decimal integer, with an optional sign, after skipping
   // blanks. kTooLarge past +-kLargestNumber; then token() is its text.
   Number number(int64_t* value);
@@ -57,6 +84,7 @@ class TextScanner {
   bool failed() const { return failed_; }
 
   static constexpr size_t kLongestLine = 65536;
+  static constexpr ptrdiff_t kSmallDigits = 9;
   static constexpr int64_t kLargestNumber = INT64_C(999999999999999999);
 
  private:
