@@ -99,6 +99,21 @@ class TourTest(unittest.TestCase):
                 f"{name}: valid, length {length_of(matrix, cities)}, "),
                 line)
 
+    def test_files_longer_than_the_readers_piece(self):
+        # 700 cities are 1.6 MB of text: numbers fall across the reader's
+        # 1 MiB pieces, and both ways of reading them meet.
+        self.batch(["-n", "700", "-s", "11"])
+        self.batch(["-n", "700", "-s", "11", "-f", "tsplib-upper"])
+        matrix = matrix_of_txt(self.path("n700-s11.txt"))
+        cities = list(range(700))
+        random.Random(2).shuffle(cities)
+        write(self.path("t.tour"), tsplib_tour(cities))
+        for instance in ("n700-s11.txt", "n700-s11.tsp"):
+            done = self.tour(["--bound-iterations", "0", instance, "t.tour"])
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertIn(f"t.tour: valid, length {length_of(matrix, cities)}, "
+                          .encode(), done.stdout)
+
     def test_every_format_gives_the_same_answer(self):
         self.batch(["-n", "30", "-s", "3"])
         self.batch(["-n", "30", "-s", "3", "-f", "tsplib"])
