@@ -73,23 +73,6 @@ TEST(RandomTest, JumpsAheadLandWhereSingleStepsDo) {
   }
 }
 
-// Counts below, at and past the number of lanes, and not a multiple of it,
-// so that the lanes' start, their steps and the tail are all tried; the
-// stream must end where single steps end.
-TEST(RandomTest, DrawsInLanesAreTheDrawsInTurn) {
-  gerador::srand(987654321);
-  for (size_t count : {0, 1, 7, 8, 9, 15, 16, 17, 1000, 9999}) {
-    gerador::RandomStream one_by_one = gerador::stream_ahead(0);
-    const std::vector<int32_t> expected = stream_draws(one_by_one, count + 3);
-    gerador::RandomStream in_lanes = gerador::stream_ahead(0);
-    std::vector<int32_t> drawn(count);
-    gerador::next_draws(&in_lanes, drawn.data(), count);
-    const std::vector<int32_t> after = stream_draws(in_lanes, 3);
-    drawn.insert(drawn.end(), after.begin(), after.end());
-    EXPECT_EQ(drawn, expected) << "count " << count;
-  }
-}
-
 TEST(RandomTest, StreamAheadLeavesTheProcessStateAlone) {
   gerador::srand(0);
   gerador::stream_ahead(12345);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "distance_fill.h"
 #include "matriz.h"
 #include "pages.h"
 #include "random.h"
@@ -11,10 +12,7 @@ namespace gerador {
 
 namespace {
 
-// Draws are made into a small buffer on the stack, then turned into
-// distances; the stop request is looked at, and the progress told, once
-// per stretch.
-constexpr size_t kDrawsAtOnce = 4096;
+// The stop request is looked at, and the progress told, once per stretch.
 constexpr uint64_t kDrawsPerStretch = uint64_t{1} << 20;
 
 void tell_filled(FillProgress* progress, uint64_t filled) {
@@ -59,23 +57,16 @@ bool fill_triangle(uint8_t* triangle, int32_t n, uint32_t seed,
                    const std::atomic<bool>& stop, FillProgress* progress) {
   RandomStream stream = stream_of_seed(seed, 0);
   const uint64_t total = triangle_bytes(n);
-  int32_t draws[kDrawsAtOnce];
   for (uint64_t done = 0; done < total;) {
-    if (done % kDrawsPerStretch == 0) {
-      tell_filled(progress, done);
-      if (stop.load()) {
-        // A reader waiting for the rest goes on, to find the stop itself.
-        tell_filled(progress, total);
-        return false;
-      }
+    tell_filled(progress, done);
+    if (stop.load()) {
+      // A reader waiting for the rest goes on, to find the stop itself.
+      tell_filled(progress, total);
+      return false;
     }
-    const size_t count = total - done < kDrawsAtOnce
-                             ? static_cast<size_t>(total - done)
-                             : kDrawsAtOnce;
-    next_draws(&stream, draws, count);
-    for (size_t k = 0; k < count; ++k) {
-      triangle[done + k] = static_cast<uint8_t>(distance_of(draws[k]));
-    }
+    const size_t count = static_cast<size_t>(
+        total - done < kDrawsPerStretch ? total - done : kDrawsPerStretch);
+    next_distances(&stream, triangle + done, count);
     done += count;
   }
   tell_filled(progress, total);

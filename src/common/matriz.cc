@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "distance_fill.h"
 #include "helper_thread.h"
 #include "pages.h"
 #include "prefetch.h"
@@ -25,10 +26,7 @@ void fill_band(int32_t* matriz, size_t n, size_t band, RandomStream stream) {
   for (size_t i = band; i < band_end; ++i) {
     int32_t* row = matriz + i * n;
     row[i] = 0;
-    next_draws(&stream, row + i + 1, n - 1 - i);
-    for (size_t j = i + 1; j < n; ++j) {
-      row[j] = distance_of(row[j]);
-    }
+    next_distances(&stream, row + i + 1, n - 1 - i);
   }
   for (size_t j = band + 1; j < n; ++j) {
     // The lower rows are far apart in memory and not in cache: asking for

@@ -22,6 +22,30 @@ inline int32_t draw_of(uint64_t state) {
                               kDrawMask);
 }
 
+// `count` steps of the generator as one affine map of the state,
+// x -> multiplier * x + increment (mod 2^64).
+struct StepMap {
+  uint64_t multiplier;
+  uint64_t increment;
+};
+
+// The map for `count` steps, composed from the maps for 1, 2, 4, ... steps
+// along the bits of `count`, in time that grows with its bits.
+constexpr StepMap step_map(uint64_t count) {
+  StepMap total = {1, 0};
+  StepMap power = {kMultiplier, kIncrement};
+  while (count != 0) {
+    if ((count & 1) != 0) {
+      total = {total.multiplier * power.multiplier,
+               total.increment * power.multiplier + power.increment};
+    }
+    power = {power.multiplier * power.multiplier,
+             power.increment * power.multiplier + power.increment};
+    count >>= 1;
+  }
+  return total;
+}
+
 // A stretch of the process's sequence drawn on its own, so that two threads
 // can each draw their part of it, in the same order as _lrand would.
 struct RandomStream {
@@ -47,11 +71,6 @@ RandomStream stream_of_seed(uint32_t seed, uint64_t ahead);
 // Moves the process's state on by `draws` steps, as that many calls of
 // _lrand would, in time that grows with the bits of `draws`, not its size.
 void skip_draws(uint64_t draws);
-
-// Writes the stream's next `count` draws to out, in order, and moves the
-// stream past them: the same draws as `count` calls of next_draw, computed
-// several at a time from interleaved lanes that do not wait on each other.
-void next_draws(RandomStream* stream, int32_t* out, size_t count);
 
 // Advances the stream one step and returns its draw, exactly as _lrand does
 // with the process's state. Inline, because it is called per draw.
