@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <tuple>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "matriz.h"
 #include "prefetch.h"
@@ -97,6 +103,58 @@ std::string tsplib_header(InstanceFormat format, int32_t n, uint32_t seed) {
          "\nEDGE_WEIGHT_SECTION\n";
 }
 
+#if defined(__SSE2__)
+constexpr size_t kTile = 16;
+
+// Turns a 16 by 16 tile of bytes over in registers: four rounds of
+// interleaving row t with row t + 8.
+void turn_over(__m128i* rows) {
+  for (int round = 0; round < 4; ++round) {
+    __m128i turned[kTile];
+    for (size_t t = 0; t < kTile / 2; ++t) {
+      turned[2 * t] = _mm_unpacklo_epi8(rows[t], rows[t + kTile / 2]);
+      turned[2 * t + 1] = _mm_unpackhi_epi8(rows[t], rows[t + kTile / 2]);
+    }
+    std::memcpy(rows, turned, sizeof turned);
+  }
+}
+
+// Left of the diagonal, the band's rows k < rows, columns j < first, a
+// tile of 16 by 16 at a time: 16 strips of the triangle's rows j to j + 15
+// read whole, turned over, and written as 16 strips of the band's rows.
+// Returns how many of the band's rows and of the columns it filled.
+std::pair<size_t, size_t> mirror_tiles(uint8_t* band, size_t n,
+                                       const uint8_t* triangle, size_t first,
+                                       size_t rows) {
+  const size_t tiled_rows = rows / kTile * kTile;
+  const size_t tiled_columns = first / kTile * kTile;
+  __m128i tile[kTile];
+  for (size_t j0 = 0; j0 < tiled_columns; j0 += kTile) {
+    // The rows above are far apart and not in cache: asking for the next
+    // tiles' strips now lets their loads overlap this copying.
+    for (size_t t = 0; t < kTile && j0 + kTile + t < first; ++t) {
+      const size_t j = j0 + kTile + t;
+      const uint8_t* ahead = triangle + draws_before_row(n, j) + first - j - 1;
+      prefetch_for_read(ahead);
+      prefetch_for_read(ahead + kBandRows - 1);
+    }
+    for (size_t k0 = 0; k0 < tiled_rows; k0 += kTile) {
+      for (size_t t = 0; t < kTile; ++t) {
+        const size_t j = j0 + t;
+        tile[t] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+            triangle + draws_before_row(n, j) + first + k0 - j - 1));
+      }
+      turn_over(tile);
+      for (size_t u = 0; u < kTile; ++u) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(band + (k0 + u) * n + j0),
+                         tile[u]);
+      }
+    }
+  }
+  return {tiled_rows, tiled_columns};
+}
+#endif
+
 // Fills the band with the whole rows from text->next_row on.
 void make_band(InstanceText* text) {
   const size_t n = static_cast<size_t>(text->n);
@@ -113,18 +171,28 @@ void make_band(InstanceText* text) {
     std::memcpy(row + i + 1, triangle + draws_before_row(n, i), n - 1 - i);
   }
   // Left of the diagonal, entry (i, j) is the triangle's (j, i): row j of
-  // the triangle holds the entries of the band's rows side by side.
+  // the triangle holds the entries of the band's rows side by side. Whole
+  // tiles are turned over in registers; what they leave, entry by entry.
+  size_t tiled_rows = 0;
+  size_t tiled_columns = 0;
+#if defined(__SSE2__)
+  std::tie(tiled_rows, tiled_columns) =
+      mirror_tiles(band, n, triangle, first, rows);
+#endif
   for (size_t j = 0; j < first + rows; ++j) {
     // The rows above are far apart and not in cache: asking for their
     // strips a few rows ahead lets the loads overlap this copying.
-    if (j + kPrefetchRows < first) {
+    if (j >= tiled_columns && j + kPrefetchRows < first) {
       const uint8_t* ahead = triangle + draws_before_row(n, j + kPrefetchRows) +
                              first - (j + kPrefetchRows) - 1;
       prefetch_for_read(ahead);
       prefetch_for_read(ahead + kBandRows - 1);
     }
     const uint8_t* above = triangle + draws_before_row(n, j);
-    for (size_t k = j < first ? 0 : j - first + 1; k < rows; ++k) {
+    const size_t from = j < tiled_columns ? tiled_rows
+                        : j < first       ? 0
+                                          : j - first + 1;
+    for (size_t k = from; k < rows; ++k) {
       band[k * n + j] = above[first + k - j - 1];
     }
   }
