@@ -194,6 +194,9 @@ class TourTest(unittest.TestCase):
                          by_file.stdout.split(b":", 1)[1])
         self.assertEqual(by_tour.stdout.splitlines()[1].split(b":", 1)[1],
                          by_file.stdout.splitlines()[1].split(b":", 1)[1])
+        one = self.tour(["-"], stdin=b"1 0 ")
+        self.assertEqual(one.stdout, b"-: 1 city, every tour at least 0 "
+                                     b"(the only tour there is)\n")
         twice = self.tour(["-", "-"], stdin=instance)
         self.assertEqual(twice.returncode, 2)
 

@@ -88,8 +88,8 @@ void print_report(FILE* out, const std::string& instance, int32_t n,
     }
     return;
   }
-  std::fprintf(out, "%s: %d cities, every tour at least %lld (%s)\n",
-               printable(instance).c_str(), n,
+  std::fprintf(out, "%s: %d %s, every tour at least %lld (%s)\n",
+               printable(instance).c_str(), n, n == 1 ? "city" : "cities",
                static_cast<long long>(bound.value), proof_text(bound).c_str());
   for (const CheckedTour& tour : tours) {
     print_line(out, tour, bound);
