@@ -50,7 +50,8 @@ def lower_bound(d: "np.typing.ArrayLike") -> int:
     n times the least distance between two cities, and half the sum, over
     the cities, of each one's two cheapest distances (rounded up, as
     distances are integers). The Held-Karp bound is stronger, but it needs
-    an iterative search that this package does not make.
+    an iterative search that this package does not make: the program
+    gerador-tour computes it, and proves optimal tours where it can.
     """
     d = np.asarray(d)
     n = d.shape[0]
