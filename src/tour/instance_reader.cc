@@ -21,18 +21,6 @@ constexpr size_t kFirstReserve = size_t{1} << 24;
 
 enum class Layout { kFull, kUpperRow, kUpperDiagRow, kLowerDiagRow };
 
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) {
-    return "";
-  }
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string at_line(int64_t line) {
-  return "line " + std::to_string(line) + ": ";
-}
-
 // Where (i, j), i < j, stands in the triangle of n cities.
 uint64_t pair_index(int32_t n, int32_t i, int32_t j) {
   const uint64_t row = static_cast<uint64_t>(i);
@@ -219,21 +207,13 @@ bool read_tsplib_header(TextScanner* in, InstanceData* instance, Layout* layout,
   bool dimension_given = false;
   bool explicit_weights = false;
   bool format_given = false;
-  std::string text;
+  std::string key;
+  std::string value;
+  int64_t line = 0;
   for (;;) {
-    if (!in->skip_blanks()) {
-      *error = "the file ends before EDGE_WEIGHT_SECTION";
+    if (!in->keyword("EDGE_WEIGHT_SECTION", &key, &value, &line, error)) {
       return false;
     }
-    const int64_t line = in->line_number();
-    if (!in->line(&text)) {
-      *error = at_line(line) + "the line is too long for a TSPLIB keyword";
-      return false;
-    }
-    const size_t colon = text.find(':');
-    const std::string key = trimmed(text.substr(0, colon));
-    const std::string value =
-        colon == std::string::npos ? "" : trimmed(text.substr(colon + 1));
     if (key == "TYPE") {
       if (value != "TSP") {
         *error = at_line(line) + "TYPE " + value +

@@ -13,7 +13,19 @@ bool is_blank(int c) {
 
 bool ends_token(int c) { return c == EOF || c == '\n' || is_blank(c); }
 
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\v\f");
+  if (first == std::string::npos) {
+    return "";
+  }
+  return text.substr(first, text.find_last_not_of(" \t\r\v\f") - first + 1);
+}
+
 }  // namespace
+
+std::string at_line(int64_t line) {
+  return "line " + std::to_string(line) + ": ";
+}
 
 TextScanner::~TextScanner() {
   if (owned_) {
@@ -81,9 +93,25 @@ bool TextScanner::line(std::string* text) {
     ++next_;
     ++line_;
   }
-  while (!text->empty() && is_blank(static_cast<unsigned char>(text->back()))) {
-    text->pop_back();
+  return true;
+}
+
+bool TextScanner::keyword(const char* awaited, std::string* key,
+                          std::string* value, int64_t* line,
+                          std::string* error) {
+  if (!skip_blanks()) {
+    *error = std::string("the file ends before ") + awaited;
+    return false;
   }
+  *line = line_;
+  std::string text;
+  if (!this->line(&text)) {
+    *error = at_line(*line) + "the line is too long for a TSPLIB keyword";
+    return false;
+  }
+  const size_t colon = text.find(':');
+  *key = trimmed(text.substr(0, colon));
+  *value = colon == std::string::npos ? "" : trimmed(text.substr(colon + 1));
   return true;
 }
 

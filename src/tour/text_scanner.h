@@ -12,6 +12,9 @@
 
 namespace gerador {
 
+// "line N: ", the start of a message about line N of a file.
+std::string at_line(int64_t line);
+
 class TextScanner {
  public:
   TextScanner() = default;
@@ -34,10 +37,12 @@ class TextScanner {
     return static_cast<unsigned char>(*next_);
   }
 
-  // The rest of the line, its line break taken but not returned, and
-  // trailing blanks dropped. Returns false when the line is longer than
-  // kLongestLine, or at the end of the file.
-  bool line(std::string* text);
+  // A TSPLIB keyword line, "KEY: VALUE" or "KEY" alone, after blank lines:
+  // its key and its value without the blanks around them, and its line.
+  // Returns false with *error naming the fault: the file's end ("the file
+  // ends before " and `awaited`), or a line longer than kLongestLine.
+  bool keyword(const char* awaited, std::string* key, std::string* value,
+               int64_t* line, std::string* error);
 
   // The characters up to the next blank or line break.
   std::string word();
@@ -89,6 +94,9 @@ class TextScanner {
 
  private:
   bool refill();
+  // The rest of the line, its line break taken but not returned. Returns
+  // false when the line is longer than kLongestLine, or at the file's end.
+  bool line(std::string* text);
 
   FILE* file_ = nullptr;
   bool owned_ = false;

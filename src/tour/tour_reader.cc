@@ -7,29 +7,15 @@
 namespace gerador {
 namespace {
 
-std::string at_line(int64_t line) {
-  return "line " + std::to_string(line) + ": ";
-}
-
 // The TSPLIB keywords up to TOUR_SECTION.
 bool read_tour_header(TextScanner* in, int32_t n, std::string* fault) {
-  std::string text;
+  std::string key;
+  std::string value;
+  int64_t line = 0;
   for (;;) {
-    if (!in->skip_blanks()) {
-      *fault = "the file ends before TOUR_SECTION";
+    if (!in->keyword("TOUR_SECTION", &key, &value, &line, fault)) {
       return false;
     }
-    const int64_t line = in->line_number();
-    if (!in->line(&text)) {
-      *fault = at_line(line) + "the line is too long for a TSPLIB keyword";
-      return false;
-    }
-    const size_t colon = text.find(':');
-    std::string key = text.substr(0, colon);
-    key.erase(key.find_last_not_of(" \t") + 1);
-    std::string value =
-        colon == std::string::npos ? "" : text.substr(colon + 1);
-    value.erase(0, value.find_first_not_of(" \t"));
     if (key == "TOUR_SECTION") {
       return true;
     }
@@ -57,9 +43,8 @@ bool read_cities(TextScanner* in, int32_t n, int32_t first,
   while (in->skip_blanks()) {
     const int64_t line = in->line_number();
     const TextScanner::Number read = in->number(&city);
-    const std::string token = read == TextScanner::Number::kRead
-                                  ? std::to_string(city)
-                                  : in->token();
+    const std::string token =
+        read == TextScanner::Number::kRead ? std::to_string(city) : in->token();
     if (token == "-1" || token == "EOF") {
       break;
     }
