@@ -8,6 +8,7 @@ input gets, seeds from files, seeds drawn with a key, and parts.
 
 import os
 import random
+import resource
 import subprocess
 import sys
 import tempfile
@@ -276,6 +277,26 @@ class TourTest(unittest.TestCase):
                     self.assertLessEqual(
                         done.stderr.count(b"\n") + done.stdout.count(
                             b"invalid"), 2, done.stderr)
+
+    @unittest.skipIf(os.environ.get("GERADOR_SANITIZED") == "1",
+                     "the sanitizers take no address-space limit")
+    def test_memory_that_runs_out_after_the_instance_is_said(self):
+        # Every pair at one distance: the cycle search's pairs are the whole
+        # matrix, 36 MB at 3000 cities, past a limit the instance fits in.
+        n = 3000
+        row = " ".join(["7"] * n)
+        write(self.path("flat.txt"), f"{n}\n" + "\n".join(
+            row[:2 * i] + "0" + row[2 * i + 1:] for i in range(n)) + "\n")
+        limit = 32 << 20
+        done = subprocess.run(
+            [TOUR, "--optimal", "flat.txt", "-o", "flat.tour"], cwd=self.dir,
+            capture_output=True, stdin=subprocess.DEVNULL,
+            preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS,
+                                                  (limit, limit)))
+        self.assertEqual((done.returncode, done.stderr), (1, (
+            "gerador-tour: flat.txt: not enough memory for the work on its "
+            "3000 cities\n").encode()))
+        self.assertFalse(os.path.exists(self.path("flat.tour")))
 
     def test_optimal_tours_agree_with_the_readmes_table(self):
         self.batch(["-n", "1000", "-s", "1000-1019", "-f", "tsplib-upper"])

@@ -3,6 +3,7 @@
 // with --optimal, writes a tour that is proven shortest.
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,33 @@ namespace {
 
 void say(const std::string& message) {
   gerador::say_as("gerador-tour", message);
+}
+
+// Checks each tour against the instance and prints the report. Returns the
+// program's status.
+int check_tours(const gerador::TourOptions& options,
+                const gerador::InstanceData& instance, int iterations) {
+  const gerador::Distances distances = instance.distances();
+  std::vector<gerador::CheckedTour> tours;
+  bool all_valid = true;
+  for (const std::string& path : options.tours) {
+    gerador::CheckedTour tour{path, gerador::read_tour(path, instance.n), 0};
+    if (tour.check.valid) {
+      tour.length = gerador::tour_length(distances, tour.check.tour);
+    }
+    all_valid = all_valid && tour.check.valid;
+    tours.push_back(std::move(tour));
+  }
+  const gerador::LowerBound bound = gerador::best_lower_bound(
+      distances, iterations, gerador::shortest_length(tours));
+  gerador::print_report(stdout, options.instance, instance.n, bound, tours,
+                        options.tsv);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    say("cannot write standard output: " +
+        gerador::error_text(gerador::last_write_error()));
+    return 1;
+  }
+  return all_valid ? 0 : 1;
 }
 
 }  // namespace
@@ -52,29 +80,17 @@ int main(int argc, char** argv) {
   const int iterations = options.bound_iterations >= 0
                              ? options.bound_iterations
                              : gerador::default_bound_iterations(instance.n);
-  if (options.optimal) {
-    return gerador::run_optimal(options, instance, iterations);
-  }
 
-  const gerador::Distances distances = instance.distances();
-  std::vector<gerador::CheckedTour> tours;
-  bool all_valid = true;
-  for (const std::string& path : options.tours) {
-    gerador::CheckedTour tour{path, gerador::read_tour(path, instance.n), 0};
-    if (tour.check.valid) {
-      tour.length = gerador::tour_length(distances, tour.check.tour);
+  // An instance that fits can still ask more of the cycle search or of the
+  // tours than the machine gives: that ends in a message, not a crash.
+  try {
+    if (options.optimal) {
+      return gerador::run_optimal(options, instance, iterations);
     }
-    all_valid = all_valid && tour.check.valid;
-    tours.push_back(std::move(tour));
-  }
-  const gerador::LowerBound bound = gerador::best_lower_bound(
-      distances, iterations, gerador::shortest_length(tours));
-  gerador::print_report(stdout, options.instance, instance.n, bound, tours,
-                        options.tsv);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    say("cannot write standard output: " +
-        gerador::error_text(gerador::last_write_error()));
+    return check_tours(options, instance, iterations);
+  } catch (const std::bad_alloc&) {
+    say(options.instance + ": not enough memory for the work on its " +
+        std::to_string(instance.n) + " cities");
     return 1;
   }
-  return all_valid ? 0 : 1;
 }
