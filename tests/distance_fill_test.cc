@@ -11,22 +11,11 @@
 namespace gerador {
 namespace {
 
-// The paths this processor runs: each must give what the plain one gives.
-std::vector<FillPath> runnable_paths() {
-  std::vector<FillPath> paths;
-  for (FillPath path : {FillPath::kPlain, FillPath::kAvx2, FillPath::kAvx512}) {
-    if (static_cast<int>(path) <= static_cast<int>(widest_fill_path())) {
-      paths.push_back(path);
-    }
-  }
-  return paths;
-}
-
 // Counts below, at and past the 64 lanes and their multiples, odd ones and
 // a long one, so that the lanes' start, their rounds and the tail are all
 // tried; the stream must end where single draws end.
 template <typename Out>
-void expect_the_draws_in_turn(FillPath path) {
+void expect_the_draws_in_turn(VectorPath path) {
   for (size_t count : {0, 1, 7, 63, 64, 65, 127, 128, 129, 1000, 100003}) {
     RandomStream one_by_one = stream_of_seed(1765886400, 17);
     std::vector<Out> expected(count);
@@ -44,14 +33,14 @@ void expect_the_draws_in_turn(FillPath path) {
 }
 
 TEST(DistanceFillTest, EveryPathGivesTheDrawsInTurnAsBytesAndWords) {
-  for (FillPath path : runnable_paths()) {
+  for (VectorPath path : runnable_vector_paths()) {
     expect_the_draws_in_turn<uint8_t>(path);
     expect_the_draws_in_turn<int32_t>(path);
   }
 }
 
 TEST(DistanceFillTest, TheWidestPathDividesEveryDrawExactly) {
-  RecordProperty("widest_fill_path", static_cast<int>(widest_fill_path()));
+  RecordProperty("widest_vector_path", static_cast<int>(widest_vector_path()));
   // The draws of the widest path, at the largest count, over the largest
   // draw's neighbours: the division by 100 is exact for every draw.
   for (uint64_t state : {0ULL, 0x7FFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFFFFFULL,

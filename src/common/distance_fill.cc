@@ -99,7 +99,7 @@ __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"))) void fill_avx512(
 #endif
 
 template <typename Out>
-void fill_by(FillPath path, RandomStream* stream, Out* out, size_t count) {
+void fill_by(VectorPath path, RandomStream* stream, Out* out, size_t count) {
   const size_t rounds = count / kFillLanes;
   if (rounds > 0) {
     const uint64_t start = stream->state;
@@ -110,10 +110,10 @@ void fill_by(FillPath path, RandomStream* stream, Out* out, size_t count) {
     }
     switch (path) {
 #if defined(__x86_64__)
-      case FillPath::kAvx512:
+      case VectorPath::kAvx512:
         fill_avx512(lanes, out, rounds);
         break;
-      case FillPath::kAvx2:
+      case VectorPath::kAvx2:
         fill_avx2(lanes, out, rounds);
         break;
 #endif
@@ -131,42 +131,22 @@ void fill_by(FillPath path, RandomStream* stream, Out* out, size_t count) {
   }
 }
 
-FillPath find_widest_path() {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-      __builtin_cpu_supports("avx512bw") &&
-      __builtin_cpu_supports("avx512vl")) {
-    return FillPath::kAvx512;
-  }
-  if (__builtin_cpu_supports("avx2")) {
-    return FillPath::kAvx2;
-  }
-#endif
-  return FillPath::kPlain;
-}
-
 }  // namespace
 
-FillPath widest_fill_path() {
-  static const FillPath widest = find_widest_path();
-  return widest;
-}
-
 void next_distances(RandomStream* stream, uint8_t* out, size_t count) {
-  fill_by(widest_fill_path(), stream, out, count);
+  fill_by(widest_vector_path(), stream, out, count);
 }
 
 void next_distances(RandomStream* stream, int32_t* out, size_t count) {
-  fill_by(widest_fill_path(), stream, out, count);
+  fill_by(widest_vector_path(), stream, out, count);
 }
 
-void next_distances_by(FillPath path, RandomStream* stream, uint8_t* out,
+void next_distances_by(VectorPath path, RandomStream* stream, uint8_t* out,
                        size_t count) {
   fill_by(path, stream, out, count);
 }
 
-void next_distances_by(FillPath path, RandomStream* stream, int32_t* out,
+void next_distances_by(VectorPath path, RandomStream* stream, int32_t* out,
                        size_t count) {
   fill_by(path, stream, out, count);
 }

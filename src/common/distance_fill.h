@@ -8,14 +8,9 @@
 #include <cstdint>
 
 #include "random.h"
+#include "vector_path.h"
 
 namespace gerador {
-
-// The ways to fill, from the plainest; every one gives the same values.
-enum class FillPath { kPlain, kAvx2, kAvx512 };
-
-// The widest path that this processor and its system run.
-FillPath widest_fill_path();
 
 // Writes distance_of of each of the stream's next `count` draws to out, in
 // order, and moves the stream past them, by the widest path.
@@ -23,9 +18,9 @@ void next_distances(RandomStream* stream, uint8_t* out, size_t count);
 void next_distances(RandomStream* stream, int32_t* out, size_t count);
 
 // The same by the path given, which the processor must run.
-void next_distances_by(FillPath path, RandomStream* stream, uint8_t* out,
+void next_distances_by(VectorPath path, RandomStream* stream, uint8_t* out,
                        size_t count);
-void next_distances_by(FillPath path, RandomStream* stream, int32_t* out,
+void next_distances_by(VectorPath path, RandomStream* stream, int32_t* out,
                        size_t count);
 
 }  // namespace gerador

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vector_path.h"
+
 namespace gerador {
 
 // "-2147483648 " is the longest token.
@@ -18,10 +20,16 @@ char* append_any_token(char* out, int32_t value);
 // stops when they are done or when less than 2 * kLongestToken bytes are
 // left before block_end. Moves *next past the entries written and returns
 // the end of the text. Fastest for the values a filled matrix holds.
-// Entry is int32_t or uint8_t.
+// Entry is int32_t or uint8_t. Runs the widest vector path.
 template <typename Entry>
 char* format_entries(char* out, const char* block_end, const Entry** next,
                      const Entry* end);
+
+// The same by the path given, which the processor must run. Every path
+// writes the same text; where a block ends may differ.
+template <typename Entry>
+char* format_entries_by(VectorPath path, char* out, const char* block_end,
+                        const Entry** next, const Entry* end);
 
 }  // namespace gerador
 
