@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "matriz.h"
 
 namespace gerador {
@@ -16,8 +20,46 @@ constexpr StepMap kLaneStep = step_map(kFillLanes);
 // draw / 100 as (draw * kHundredthMultiplier) >> kHundredthShift, exact for
 // every draw below 2^32 (Granlund and Montgomery); both factors fit in 32
 // bits, which one of the processor's cheap 32-by-32-bit products takes.
-constexpr uint64_t kHundredthMultiplier = 1374389535;
+constexpr uint32_t kHundredthMultiplier = 1374389535;
 constexpr int kHundredthShift = 37;
+
+// Vectors of states, and of their distances at each output's width.
+using FourStates = uint64_t __attribute__((vector_size(32)));
+using EightStates = uint64_t __attribute__((vector_size(64)));
+using FourBytes = uint8_t __attribute__((vector_size(4)));
+using EightBytes = uint8_t __attribute__((vector_size(8)));
+using FourWords = int32_t __attribute__((vector_size(16)));
+using EightWords = int32_t __attribute__((vector_size(32)));
+
+// factor times each value, whose high half must be zero. The vectors take
+// the processor's 32-by-32-bit product, a third of the work of the 64-bit
+// one that the compiler picks for them. They are not forced inline: GCC
+// inlines a function of a target only into one of the same target, which
+// its caller is once distances_of is inlined into a path.
+inline __attribute__((always_inline)) void times(const uint64_t& values,
+                                                 uint32_t factor,
+                                                 uint64_t* products) {
+  *products = values * factor;
+}
+
+#if defined(__x86_64__)
+// GCC 12 warns of the unmasked AVX-512 product's undefined source lanes.
+constexpr __mmask8 kAllEightLanes = 0xFF;
+
+__attribute__((target("avx2"))) inline void times(const FourStates& values,
+                                                  uint32_t factor,
+                                                  FourStates* products) {
+  *products = reinterpret_cast<FourStates>(_mm256_mul_epu32(
+      reinterpret_cast<__m256i>(values), _mm256_set1_epi64x(factor)));
+}
+
+__attribute__((target("avx512f,avx512dq,avx512bw,avx512vl"))) inline void times(
+    const EightStates& values, uint32_t factor, EightStates* products) {
+  *products = reinterpret_cast<EightStates>(
+      _mm512_maskz_mul_epu32(kAllEightLanes, reinterpret_cast<__m512i>(values),
+                             _mm512_set1_epi64(factor)));
+}
+#endif
 
 // The distance of the draw of each state, by the same rule as distance_of,
 // for one state or for a vector of them (passed by reference, as vectors
@@ -27,17 +69,13 @@ template <typename State>
 inline __attribute__((always_inline)) void distances_of(const State& state,
                                                         State* distances) {
   const State draw = (state >> kHighHalfShift) & kDrawMask;
-  const State hundreds = (draw * kHundredthMultiplier) >> kHundredthShift;
-  *distances = draw + kShortestDistance - hundreds * kDistanceValues;
+  State scaled;
+  times(draw, kHundredthMultiplier, &scaled);
+  const State hundreds = scaled >> kHundredthShift;
+  State whole_hundreds;
+  times(hundreds, kDistanceValues, &whole_hundreds);
+  *distances = draw + kShortestDistance - whole_hundreds;
 }
-
-// Vectors of states, and of their distances at each output's width.
-using FourStates = uint64_t __attribute__((vector_size(32)));
-using EightStates = uint64_t __attribute__((vector_size(64)));
-using FourBytes = uint8_t __attribute__((vector_size(4)));
-using EightBytes = uint8_t __attribute__((vector_size(8)));
-using FourWords = int32_t __attribute__((vector_size(16)));
-using EightWords = int32_t __attribute__((vector_size(32)));
 
 // `rounds` rounds of every lane, a vector of states at a time: each round
 // writes kFillLanes distances and moves each lane kFillLanes steps on. The
