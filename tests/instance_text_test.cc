@@ -125,6 +125,24 @@ TEST(InstanceTextTest, SameTextWhateverTheBlocks) {
   }
 }
 
+// Each row's line break takes the place of its last token's space, in the
+// block that holds that token: it must come out right wherever a block
+// ends, within a row, at its end, or in the last rows.
+TEST(InstanceTextTest, LineBreaksWhereverABlockEnds) {
+  for (int32_t n : {1, 2, 3, 65}) {
+    const uint32_t seed = 1765886400;
+    const std::string rows = rows_of(gerador_text(n, seed), false) + "EOF\n";
+    for (size_t room = 1024; room < 1024 + 64; ++room) {
+      const std::string text =
+          text_in_blocks(InstanceFormat::kTsplib, n, seed, room);
+      const size_t section = text.find("EDGE_WEIGHT_SECTION\n");
+      ASSERT_NE(section, std::string::npos);
+      EXPECT_EQ(text.substr(section + 20), rows)
+          << n << " cities, blocks of " << room;
+    }
+  }
+}
+
 TEST(InstanceTextTest, FileNames) {
   EXPECT_EQ(gerador::instance_file_name(InstanceFormat::kTxt, 100, 7),
             "n100-s7.txt");
