@@ -10,7 +10,7 @@ namespace gerador {
 
 namespace {
 
-// Beside its triangle and its band, an instance fills two blocks of text
+// Beside its triangle and its band, an instance fills three blocks of text
 // and a little of its threads' stacks and the C library's memory.
 constexpr uint64_t kInstanceOverhead = uint64_t{6} << 20;
 // A job's threads: the worker, the triangle's filler and the formatter.

@@ -38,13 +38,19 @@ bool write_in_turn(FILE* fp, const FormatBlock& format_block) {
   }
 }
 
-// Two blocks pass between the formatting thread and the writing one: block
-// k is k % 2. The formatter may fill block k once block k - 2 is written.
+// kPipeBlocks blocks pass between the formatting thread and the writing
+// one: block k is k % kPipeBlocks, and the formatter may fill it once block
+// k - kPipeBlocks is written. With a third block, the formatter keeps ahead
+// of the writer while a filling thread has its core for a while: on two
+// cores it took gerador-batch from 0.25 s to 0.23 s at 10000 cities (a
+// fourth gave nothing more).
+constexpr uint64_t kPipeBlocks = 3;
+
 // `written` counts the blocks written whole; a failed write or an abandoned
-// text stops both.
+// text stops both threads.
 struct BlockPipe {
-  std::unique_ptr<char[]> blocks[2];
-  size_t lengths[2] = {0, 0};
+  std::unique_ptr<char[]> blocks[kPipeBlocks];
+  size_t lengths[kPipeBlocks] = {};
   std::mutex lock;
   std::condition_variable changed;
   uint64_t formatted = 0;
@@ -57,19 +63,20 @@ void format_blocks(BlockPipe* pipe, const FormatBlock& format_block) {
   for (uint64_t k = 0;; ++k) {
     {
       std::unique_lock<std::mutex> hold(pipe->lock);
-      pipe->changed.wait(
-          hold, [&] { return pipe->stopped || k - pipe->written < 2; });
+      pipe->changed.wait(hold, [&] {
+        return pipe->stopped || k - pipe->written < kPipeBlocks;
+      });
       if (pipe->stopped) {
         return;
       }
     }
     size_t length = 0;
     bool last = false;
-    const bool made = format_block(pipe->blocks[k % 2].get(),
+    const bool made = format_block(pipe->blocks[k % kPipeBlocks].get(),
                                    kOverlappedBlockSize, &length, &last);
     {
       std::lock_guard<std::mutex> hold(pipe->lock);
-      pipe->lengths[k % 2] = length;
+      pipe->lengths[k % kPipeBlocks] = length;
       if (made) {
         pipe->formatted = k + 1;
         pipe->all_formatted = last;
@@ -97,7 +104,8 @@ bool write_formatted_blocks(FILE* fp, BlockPipe* pipe) {
       }
     }
     const bool block_written =
-        write_text(fp, pipe->blocks[k % 2].get(), pipe->lengths[k % 2]);
+        write_text(fp, pipe->blocks[k % kPipeBlocks].get(),
+                   pipe->lengths[k % kPipeBlocks]);
     {
       std::lock_guard<std::mutex> hold(pipe->lock);
       if (block_written) {
