@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "matriz.h"
+#include "random.h"
+
 namespace {
 
 // What write_instance leaves in a stream for this count and matrix.
@@ -100,6 +103,35 @@ TEST(InstanceFileTest, FailedWriteIsReported) {
     ASSERT_NE(fp, nullptr);
     EXPECT_FALSE(gerador::write_instance(fp, n, matriz.data())) << "n = " << n;
     std::fclose(fp);
+  }
+}
+
+// Rows written as the fill makes them whole, by the fill's own threads from
+// 1025 cities on: the same text as the whole matrix gives, and the random
+// source ends where the fill alone leaves it.
+TEST(InstanceFileTest, RowsWrittenWhileTheFillGoesOn) {
+  for (int32_t n : {0, 1, 2, 65, 1025, 2000}) {
+    gerador::srand(1765886400);
+    gerador::Matriz whole = gerador::allocate_matriz(n);
+    gerador::fill_matriz(whole.get(), n);
+    const int32_t draw_after = gerador::_lrand();
+    const size_t cells = static_cast<size_t>(n) * static_cast<size_t>(n);
+    const std::vector<int32_t> entries(whole.get(), whole.get() + cells);
+
+    gerador::srand(1765886400);
+    gerador::Matriz matriz = gerador::allocate_matriz(n);
+    gerador::MatrizFill fill;
+    gerador::start_fill(&fill, matriz.get(), n);
+    FILE* fp = std::tmpfile();
+    ASSERT_NE(fp, nullptr);
+    EXPECT_TRUE(gerador::write_instance(fp, n, matriz.get(), &fill));
+    gerador::finish_fill(&fill);
+    EXPECT_EQ(gerador::_lrand(), draw_after) << "n = " << n;
+    std::string bytes(static_cast<size_t>(std::ftell(fp)), '\0');
+    std::rewind(fp);
+    EXPECT_EQ(std::fread(&bytes[0], 1, bytes.size(), fp), bytes.size());
+    std::fclose(fp);
+    EXPECT_EQ(bytes, printf_tokens(n, entries)) << "n = " << n;
   }
 }
 

@@ -1,6 +1,6 @@
 #include "matriz.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <thread>
@@ -45,17 +45,40 @@ void fill_band(int32_t* matriz, size_t n, size_t band, RandomStream stream) {
   }
 }
 
+constexpr size_t kNoBand = SIZE_MAX;
+
+// The rows before every band that a thread holds, and before the next band
+// to take, are whole. Called with the fill's lock held.
+void count_whole_rows(MatrizFill* fill) {
+  size_t whole = std::min(fill->next_band, fill->n);
+  for (size_t band : fill->band_of_thread) {
+    whole = std::min(whole, band);
+  }
+  fill->rows_whole = whole;
+}
+
 // Takes band after band until none is left. Each band writes entries that
 // no other band writes and starts its own stream where its draws begin, so
 // any number of threads can share the bands in any order; they take them
 // as they go, so that none waits for another with work left.
-void fill_bands(int32_t* matriz, size_t n, std::atomic<size_t>* next_band) {
+void fill_bands(MatrizFill* fill, size_t thread) {
+  const size_t n = fill->n;
   for (;;) {
-    const size_t band = next_band->fetch_add(kBandRows);
-    if (band >= n) {
+    size_t band = kNoBand;
+    {
+      std::lock_guard<std::mutex> hold(fill->lock);
+      if (fill->next_band < n) {
+        band = fill->next_band;
+        fill->next_band += kBandRows;
+      }
+      fill->band_of_thread[thread] = band;
+      count_whole_rows(fill);
+    }
+    fill->changed.notify_all();
+    if (band == kNoBand) {
       return;
     }
-    fill_band(matriz, n, band, stream_ahead(draws_before_row(n, band)));
+    fill_band(fill->matriz, n, band, stream_ahead(draws_before_row(n, band)));
   }
 }
 
@@ -78,19 +101,45 @@ Matriz allocate_matriz(int32_t n) {
                 MatrizDeleter{bytes});
 }
 
+void start_fill(MatrizFill* fill, int32_t* matriz, int32_t n) {
+  fill->matriz = matriz;
+  fill->n = static_cast<size_t>(n);
+  for (size_t& band : fill->band_of_thread) {
+    band = kNoBand;
+  }
+  const bool large =
+      static_cast<uint64_t>(fill->n) * fill->n >= kHelperThreadCells;
+  size_t started = 0;
+  for (size_t thread = 0; large && thread < kFillThreads; ++thread) {
+    fill->threads[thread] =
+        start_helper_thread([fill, thread] { fill_bands(fill, thread); });
+    started += fill->threads[thread].joinable() ? 1 : 0;
+  }
+  if (started == 0) {
+    fill_bands(fill, 0);
+  }
+}
+
+size_t wait_for_rows(MatrizFill* fill, size_t rows) {
+  std::unique_lock<std::mutex> hold(fill->lock);
+  const size_t wanted = std::min(rows, fill->n);
+  fill->changed.wait(hold, [&] { return fill->rows_whole >= wanted; });
+  return fill->rows_whole;
+}
+
+void finish_fill(MatrizFill* fill) {
+  for (std::thread& thread : fill->threads) {
+    if (thread.joinable()) {
+      thread.join();
+    }
+  }
+  skip_draws(draws_before_row(fill->n, fill->n));
+}
+
 void fill_matriz(int32_t* matriz, int32_t n) {
-  const size_t size = static_cast<size_t>(n);
-  std::atomic<size_t> next_band{0};
-  std::thread helper;
-  // Without a second thread this one takes every band.
-  if (static_cast<uint64_t>(size) * size >= kHelperThreadCells) {
-    helper = start_helper_thread([&] { fill_bands(matriz, size, &next_band); });
-  }
-  fill_bands(matriz, size, &next_band);
-  if (helper.joinable()) {
-    helper.join();
-  }
-  skip_draws(draws_before_row(size, size));
+  MatrizFill fill;
+  start_fill(&fill, matriz, n);
+  finish_fill(&fill);
 }
 
 }  // namespace gerador

@@ -4,9 +4,12 @@
 #ifndef GERADOR_MATRIZ_H_
 #define GERADOR_MATRIZ_H_
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace gerador {
 
@@ -44,6 +47,33 @@ Matriz allocate_matriz(int32_t n);
 // the diagonal. The random source ends past all those draws, as if _lrand had
 // made each. A large matrix is filled by two threads.
 void fill_matriz(int32_t* matriz, int32_t n);
+
+// The same fill, run beside a reader that takes the rows as they become
+// whole: bands of rows are taken in order by the fill's threads, and the
+// rows before the first band still being filled are whole.
+constexpr size_t kFillThreads = 2;
+struct MatrizFill {
+  int32_t* matriz = nullptr;
+  size_t n = 0;
+  std::mutex lock;
+  std::condition_variable changed;
+  size_t next_band = 0;
+  size_t band_of_thread[kFillThreads];
+  size_t rows_whole = 0;
+  std::thread threads[kFillThreads];
+};
+
+// Starts the fill of matriz on threads of its own; a small matrix, or one
+// whose threads cannot be had, is filled before this returns.
+void start_fill(MatrizFill* fill, int32_t* matriz, int32_t n);
+
+// Waits until at least `rows` rows (at most n) are whole; returns how many
+// are.
+size_t wait_for_rows(MatrizFill* fill, size_t rows);
+
+// Waits for the end of the fill, and moves the random source past its
+// draws.
+void finish_fill(MatrizFill* fill);
 
 }  // namespace gerador
 

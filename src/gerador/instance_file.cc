@@ -34,10 +34,21 @@ bool close_instance_file(FILE* fp, bool written) {
   return written && closed;
 }
 
-bool write_instance(FILE* fp, int32_t n, const int32_t* matriz) {
+bool write_instance(FILE* fp, int32_t n, const int32_t* matriz,
+                    MatrizFill* fill) {
   const uint64_t cells = static_cast<uint64_t>(n) * static_cast<uint64_t>(n);
+  const size_t row_length = static_cast<size_t>(n);
   const int32_t* next = matriz;
   const int32_t* const end = matriz + cells;
+  // The end of the rows that are whole: with a fill, a row at a time as
+  // the fill goes on.
+  const auto whole_end = [&] {
+    if (fill == nullptr) {
+      return end;
+    }
+    const size_t row = static_cast<size_t>(next - matriz) / row_length;
+    return matriz + wait_for_rows(fill, row + 1) * row_length;
+  };
   bool count_written = false;
   const FormatBlock format_block = [&](char* block, size_t room, size_t* length,
                                        bool* last) {
@@ -46,7 +57,10 @@ bool write_instance(FILE* fp, int32_t n, const int32_t* matriz) {
       out = append_any_token(out, n);
       count_written = true;
     }
-    out = format_entries(out, block + room, &next, end);
+    while (next != end &&
+           block + room - out >= static_cast<ptrdiff_t>(2 * kLongestToken)) {
+      out = format_entries(out, block + room, &next, whole_end());
+    }
     *length = static_cast<size_t>(out - block);
     *last = next == end;
     return true;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "matriz.h"
+
 namespace gerador {
 
 // Opens "a.txt" in the current directory, unbuffered, created or emptied,
@@ -18,8 +20,11 @@ FILE* open_instance_file();
 
 // Writes the count and the n*n entries of matriz, each formatted as "%d ".
 // A large instance is formatted by a second thread while this one writes.
-// Returns false when a write fails; the stream is left open either way.
-bool write_instance(FILE* fp, int32_t n, const int32_t* matriz);
+// With a fill, each row is written once the fill has made it whole; without
+// one, matriz is whole. Returns false when a write fails; the stream is
+// left open either way.
+bool write_instance(FILE* fp, int32_t n, const int32_t* matriz,
+                    MatrizFill* fill = nullptr);
 
 // Closes fp, and empties the file through a descriptor when the instance
 // was not written whole or the close failed, so that no partial instance

@@ -40,11 +40,14 @@ int main() {
     std::puts("Memoria insuficiente");
     return 1;
   }
-  gerador::fill_matriz(matriz.get(), n);
+  // The rows are written as the fill makes them whole.
+  gerador::MatrizFill fill;
+  gerador::start_fill(&fill, matriz.get(), n);
 
   // Until the file is closed and whole, a run cut short empties it.
   gerador::empty_on_interruption(fp);
-  const bool written = gerador::write_instance(fp, n, matriz.get());
+  const bool written = gerador::write_instance(fp, n, matriz.get(), &fill);
+  gerador::finish_fill(&fill);
   const bool whole = gerador::close_instance_file(fp, written);
   gerador::keep_on_interruption();
   if (!whole) {
