@@ -11,6 +11,9 @@ from a file and, in turn with it (A B C A B C ...), in the same directory:
 
 It prints the median wall time of each, the generator's ratio to each, and
 its peak resident memory beside the budget of the matrix plus 16 MiB.
+Each count is measured twice: writing new files (a.txt and b.txt removed
+before the sync) and replacing the files of the run before, where ext4
+writes out the new file's blocks at the truncation of the old one.
 Count 1 is measured against a program that does nothing but start
 (bench/empty_program.cc) instead.
 
@@ -82,8 +85,16 @@ def timed(command, cwd, stdin_path=None):
         return seconds, int(f.read().split()[-1])
 
 
-def measure(n, runs, work, pause):
-    """One row of the table for count n, sleeping pause s before each run."""
+def remove_outputs(run_dir):
+    for name in ("a.txt", "b.txt"):
+        path = os.path.join(run_dir, name)
+        if os.path.exists(path):
+            os.remove(path)
+
+
+def measure(n, runs, work, pause, replacing):
+    """One row of the table for count n, sleeping pause s before each run,
+    writing new files or replacing the last run's."""
     reply = os.path.join(work, "reply")
     with open(reply, "w") as f:
         f.write(f"{n}\n")
@@ -104,16 +115,21 @@ def measure(n, runs, work, pause):
     generator_times, floor_times, peak = [], [[] for _ in floors], 0
     for _ in range(runs):
         time.sleep(pause)
+        if not replacing:
+            remove_outputs(run_dir)
         seconds, resident = timed([GERADOR], run_dir, reply)
         generator_times.append(seconds)
         peak = max(peak, resident)
         for floor, times in zip(floors, floor_times):
             time.sleep(pause)
+            if not replacing:
+                remove_outputs(run_dir)
             times.append(timed(floor, run_dir)[0])
     shutil.rmtree(run_dir)
     generator = statistics.median(generator_times)
     floor_medians = [statistics.median(times) for times in floor_times]
     when = f"after {pause:g} s" if pause else "back to back"
+    when += ", replacing" if replacing else ", new files"
     row = [str(n), when, f"{size / MIB:.1f}", f"{generator:.4f}", floor_name]
     for median in floor_medians:
         row += [f"{median:.4f}", f"{generator / median:.2f}x"]
@@ -148,8 +164,10 @@ def main():
         # All the counts back to back first: a row measured right after
         # the pauses of another would start on memory the host took back.
         for pause in pauses:
-            for n in args.counts:
-                print(measure(n, args.runs, work, pause), flush=True)
+            for replacing in [False, True]:
+                for n in args.counts:
+                    print(measure(n, args.runs, work, pause, replacing),
+                          flush=True)
     finally:
         shutil.rmtree(work)
 
