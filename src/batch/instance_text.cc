@@ -76,14 +76,22 @@ std::string npy_header(int32_t n) {
 // many as fit before end, and moves *next past them.
 char* append_int32_entries(char* out, const char* end, const uint8_t** next,
                            const uint8_t* line_end) {
+  const uint8_t* const from = *next;
   const size_t count = std::min(static_cast<size_t>(end - out) / kNpyEntryBytes,
-                                static_cast<size_t>(line_end - *next));
+                                static_cast<size_t>(line_end - from));
   for (size_t k = 0; k < count; ++k) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     char* entry = out + k * kNpyEntryBytes;
-    entry[0] = static_cast<char>((*next)[k]);
+    entry[0] = static_cast<char>(from[k]);
     entry[1] = entry[2] = entry[3] = 0;
+#else
+    // The word's bytes in memory are the little-endian entry: one store
+    // each, which the compiler widens many at a time.
+    const uint32_t word = from[k];
+    std::memcpy(out + k * kNpyEntryBytes, &word, kNpyEntryBytes);
+#endif
   }
-  *next += count;
+  *next = from + count;
   return out + count * kNpyEntryBytes;
 }
 
