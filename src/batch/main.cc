@@ -27,13 +27,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help || options.version) {
-    if (options.version) {
-      std::printf("gerador-batch %s\n", gerador::kVersion);
-    } else {
-      std::fputs(gerador::kBatchUsage, stdout);
-      std::fputs(gerador::kBatchHelp, stdout);
-    }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return gerador::print_version_or_help("gerador-batch", options.version,
+                                          gerador::kBatchUsage,
+                                          gerador::kBatchHelp);
   }
   if (options.random.count != 0 && !options.random.key_given) {
     gerador::say(gerador::drawn_seeds_note(options.random));

@@ -7,6 +7,12 @@ namespace gerador {
 
 extern const char kVersion[];
 
+// Writes "<program> <version>" and a line break when version is set, else
+// usage and then help, to standard output. Returns the exit status: 0, or
+// 1 when standard output cannot take them.
+int print_version_or_help(const char* program, bool version, const char* usage,
+                          const char* help);
+
 }  // namespace gerador
 
 #endif  // GERADOR_VERSION_H_

@@ -63,13 +63,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help || options.version) {
-    if (options.version) {
-      std::printf("gerador-tour %s\n", gerador::kVersion);
-    } else {
-      std::fputs(gerador::kTourUsage, stdout);
-      std::fputs(gerador::kTourHelp, stdout);
-    }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return gerador::print_version_or_help("gerador-tour", options.version,
+                                          gerador::kTourUsage,
+                                          gerador::kTourHelp);
   }
 
   gerador::InstanceData instance;
