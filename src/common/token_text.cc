@@ -217,46 +217,48 @@ __attribute__((target("avx2,popcnt"))) char* put_wide_values(char* out,
   return out;
 }
 
-__attribute__((target("avx2,popcnt"))) char* format_wide(char* out,
-                                                         const char* block_end,
-                                                         const uint8_t** next,
-                                                         const uint8_t* end) {
-  const uint8_t* entry = *next;
-  while (end - entry >= kWideEntries && block_end - out >= kWideRoom) {
-    out = put_wide_values(
-        out, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entry)));
-    entry += kWideEntries;
-  }
-  *next = entry;
-  return out;
+// Loads the next kWideEntries entries as bytes into *values; false when
+// they are not all below 256.
+__attribute__((target("avx2,popcnt"))) inline bool load_wide_values(
+    const uint8_t* entries, __m256i* values) {
+  *values = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries));
+  return true;
 }
 
-// Stops, too, at 32 entries that are not all below 256.
+__attribute__((target("avx2,popcnt"))) inline bool load_wide_values(
+    const int32_t* entries, __m256i* values) {
+  __m256i words[4];
+  __m256i all = _mm256_setzero_si256();
+  for (size_t k = 0; k < 4; ++k) {
+    words[k] =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + 8 * k));
+    all = _mm256_or_si256(all, words[k]);
+  }
+  if (!_mm256_testz_si256(all, _mm256_set1_epi32(~0xff))) {
+    return false;
+  }
+  // Packing works within each 16-byte lane: the bytes come out as four
+  // values of each of the four words' lanes in turn, put back in order
+  // by moving their 4-byte runs.
+  const __m256i bytes =
+      _mm256_packus_epi16(_mm256_packus_epi32(words[0], words[1]),
+                          _mm256_packus_epi32(words[2], words[3]));
+  *values = _mm256_permutevar8x32_epi32(
+      bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  return true;
+}
+
+// Stops, too, at kWideEntries entries that are not all below 256.
+template <typename Entry>
 __attribute__((target("avx2,popcnt"))) char* format_wide(char* out,
                                                          const char* block_end,
-                                                         const int32_t** next,
-                                                         const int32_t* end) {
-  const int32_t* entry = *next;
-  while (end - entry >= kWideEntries && block_end - out >= kWideRoom) {
-    __m256i words[4];
-    __m256i all = _mm256_setzero_si256();
-    for (size_t k = 0; k < 4; ++k) {
-      words[k] =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entry + 8 * k));
-      all = _mm256_or_si256(all, words[k]);
-    }
-    if (!_mm256_testz_si256(all, _mm256_set1_epi32(~0xff))) {
-      break;
-    }
-    // Packing works within each 16-byte lane: the bytes come out as four
-    // values of each of the four words' lanes in turn, put back in order
-    // by moving their 4-byte runs.
-    const __m256i bytes =
-        _mm256_packus_epi16(_mm256_packus_epi32(words[0], words[1]),
-                            _mm256_packus_epi32(words[2], words[3]));
-    out = put_wide_values(
-        out, _mm256_permutevar8x32_epi32(
-                 bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+                                                         const Entry** next,
+                                                         const Entry* end) {
+  const Entry* entry = *next;
+  __m256i values;
+  while (end - entry >= kWideEntries && block_end - out >= kWideRoom &&
+         load_wide_values(entry, &values)) {
+    out = put_wide_values(out, values);
     entry += kWideEntries;
   }
   *next = entry;
