@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "distances.h"
+#include "one_tree.h"
 #include "optimal_tour.h"
 #include "splitmix.h"
 #include "triangle.h"
@@ -17,6 +18,8 @@ namespace gerador {
 namespace {
 
 // gerador's instance of n cities and this seed, as its triangle.
+const Clock::time_point kNoDeadline = Clock::time_point::max();
+
 std::vector<uint8_t> instance_triangle(int32_t n, uint32_t seed) {
   std::vector<uint8_t> triangle(pair_count(n) + 1);
   const std::atomic<bool> never{false};
@@ -58,9 +61,26 @@ void expect_bounds_prove(const Distances& distances) {
   const std::vector<int32_t> exact = exact_optimum(distances);
   EXPECT_TRUE(is_tour(exact, n));
   EXPECT_EQ(tour_length(distances, exact), optimum);
-  EXPECT_EQ(best_lower_bound(distances, 100, INT64_MAX).value, optimum);
+  EXPECT_EQ(best_lower_bound(distances, 100, INT64_MAX, kNoDeadline).value,
+            optimum);
   if (n < 3) {
     return;
+  }
+  // Toward the optimum itself or a tour above it, the ascent never passes
+  // the optimum; and the pairs that reduced costs keep for tours shorter
+  // than optimum + 1 hold every pair of a shortest tour.
+  for (const int64_t target : {optimum, optimum + 3}) {
+    Ascent ascent;
+    ascend(distances, target, kNoDeadline, &ascent);
+    EXPECT_LE(ascent.bound, optimum);
+    const auto kept = alpha_nearest(distances, ascent.penalty, optimum + 1, 0);
+    for (size_t k = 0; k < exact.size(); ++k) {
+      const int32_t a = exact[k];
+      const int32_t b = exact[(k + 1) % exact.size()];
+      const auto& row = kept[size_t(a)];
+      EXPECT_NE(std::find(row.begin(), row.end(), b), row.end())
+          << "pair " << a << "-" << b << " dropped";
+    }
   }
   const int64_t two_cheapest = two_cheapest_bound(distances);
   const HeldKarpResult held_karp = held_karp_bound(distances, 300, INT64_MAX);
@@ -97,7 +117,8 @@ TEST(TourBound, NoBoundExceedsTheOptimumOfWideDistances) {
 TEST(TourBound, ExactUpToSixteenCities) {
   const std::vector<uint8_t> triangle = instance_triangle(16, 5);
   const Distances distances(16, triangle.data());
-  const LowerBound bound = best_lower_bound(distances, 0, INT64_MAX);
+  const LowerBound bound =
+      best_lower_bound(distances, 0, INT64_MAX, kNoDeadline);
   EXPECT_EQ(bound.proof, BoundProof::kExact);
   const HeldKarpResult held_karp = held_karp_bound(distances, 1000, INT64_MAX);
   EXPECT_LE(held_karp.bound, bound.value);
@@ -139,12 +160,14 @@ TEST(OptimalTour, FindsTheCycleAlongTheLeastPairs) {
   }
   const std::vector<uint8_t> triangle = with_pairs_at_45(n, pairs);
   const Distances distances(n, triangle.data());
-  const OptimalTour found = find_optimal_tour(distances);
-  ASSERT_EQ(found.outcome, OptimalOutcome::kFound) << found.why;
+  const LeastCycle found = least_distance_cycle(distances);
+  ASSERT_EQ(found.outcome, LeastCycleOutcome::kFound) << found.why;
   EXPECT_TRUE(is_tour(found.tour, n));
   EXPECT_EQ(tour_length(distances, found.tour), 45 * n);
-  EXPECT_EQ(found.length, 45 * n);
-  EXPECT_EQ(find_optimal_tour(distances).tour, found.tour);
+  EXPECT_EQ(least_distance_cycle(distances).tour, found.tour);
+  const OptimalTour optimal = find_optimal_tour(distances, SearchOptions());
+  EXPECT_EQ(optimal.outcome, OptimalOutcome::kFound);
+  EXPECT_EQ(optimal.length, 45 * n);
 }
 
 TEST(OptimalTour, SaysWhyNoTourReachesTheLeastBound) {
@@ -175,8 +198,9 @@ TEST(OptimalTour, SaysWhyNoTourReachesTheLeastBound) {
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> triangle = with_pairs_at_45(n, c.pairs);
-    const OptimalTour found = find_optimal_tour(Distances(n, triangle.data()));
-    EXPECT_EQ(found.outcome, OptimalOutcome::kAbove);
+    const LeastCycle found =
+        least_distance_cycle(Distances(n, triangle.data()));
+    EXPECT_EQ(found.outcome, LeastCycleOutcome::kAbove);
     EXPECT_EQ(found.why, c.why);
   }
 }

@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,16 +28,19 @@ struct WorkQueue {
   std::mutex lock;
   uint64_t next_position = 0;
   uint64_t end = 0;
+  // What --optimal left undecided, one line each, by the batch's position.
+  std::map<uint64_t, std::string> undecided;
 };
 
 // Takes the next instance; false when none is left or the batch stops.
-bool take_instance(WorkQueue* queue, Instance* instance) {
+bool take_instance(WorkQueue* queue, Instance* instance, uint64_t* taken) {
   std::lock_guard<std::mutex> hold(queue->lock);
   const uint64_t position = next_in_part(*queue->options, queue->next_position);
   if (stop_requested().load() || position >= queue->end) {
     return false;
   }
   *instance = instance_at(*queue->options, position);
+  *taken = position;
   queue->next_position = position + 1;
   return true;
 }
@@ -91,7 +95,9 @@ Result write_instance(const BatchOptions& options, const Instance& instance,
     filler.join();
   }
   if (result.done() && options.optimal) {
-    *optimal = find_optimal_tour(Distances(instance.n, triangle.get()));
+    SearchOptions search;
+    search.seconds = options.time_limit;
+    *optimal = find_optimal_tour(Distances(instance.n, triangle.get()), search);
   }
   return result;
 }
@@ -138,7 +144,8 @@ Result make_tour_file(size_t slot, const Instance& instance,
 void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
   const BatchOptions& options = *queue->options;
   Instance instance;
-  while (take_instance(queue, &instance)) {
+  uint64_t position = 0;
+  while (take_instance(queue, &instance, &position)) {
     OptimalTour optimal;
     std::string name =
         instance_file_name(options.format, instance.n, instance.seed);
@@ -146,12 +153,20 @@ void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
     std::vector<std::string> paths;
     if (result.done()) {
       paths.push_back(path_in_folder(options.directory, name));
-      if (optimal.outcome == OptimalOutcome::kFound) {
+      if (options.optimal && optimal.outcome == OptimalOutcome::kFound) {
         name = tour_file_name(instance);
         result = make_tour_file(slot, instance, optimal);
         if (result.done()) {
           paths.push_back(path_in_folder(options.directory, name));
         }
+      } else if (options.optimal) {
+        std::lock_guard<std::mutex> hold(queue->lock);
+        queue->undecided[position] =
+            paths[0] + ": undecided after " +
+            std::to_string(static_cast<long long>(options.time_limit)) +
+            " s: no tour written; the shortest found is " +
+            std::to_string(optimal.length) + " long, the bound " +
+            std::to_string(optimal.bound);
       }
       show_in_place(progress, paths);
     }
@@ -211,7 +226,10 @@ int run_batch(const BatchOptions& options, unsigned jobs) {
     say(message_of(failure));
     return 1;
   }
-  return 0;
+  for (const auto& [position, line] : queue.undecided) {
+    say(line);
+  }
+  return queue.undecided.empty() ? 0 : kUndecidedStatus;
 }
 
 }  // namespace gerador

@@ -13,7 +13,10 @@ namespace gerador {
 // progress line is redrawn there. Returns 0 when every file is in place,
 // or 1 at the first failure, with its message on standard error; no
 // instance is started after it, and those in progress are removed. A stop
-// signal does the same, then ends the process by that signal.
+// signal does the same, then ends the process by that signal. With
+// --optimal, an instance whose search ends undecided gets no tour file and
+// a line on standard error, and the status is then kUndecidedStatus.
+constexpr int kUndecidedStatus = 3;
 int run_batch(const BatchOptions& options, unsigned jobs);
 
 }  // namespace gerador

@@ -14,7 +14,8 @@ namespace gerador {
 
 const char kBatchUsage[] =
     "usage: gerador-batch -n CITIES [-n CITIES ...] -s SEEDS [-s SEEDS ...] "
-    "[-f FORMAT] [-o DIR] [-j JOBS] [-S] [--part I/P] [--optimal]\n";
+    "[-f FORMAT] [-o DIR] [-j JOBS] [-S] [--part I/P] [--optimal "
+    "[--time-limit SECONDS]]\n";
 
 const char kBatchHelp[] =
     "Writes instances of the travelling-salesman problem, one file each,\n"
@@ -34,7 +35,10 @@ const char kBatchHelp[] =
     "  --part I/P only the instances at positions I, I+P, I+2P, ... of the\n"
     "             batch (counts, then seeds), for part I of P machines\n"
     "  --optimal  beside each instance, nCITIES-sSEED.opt.tour, a tour\n"
-    "             proven shortest, where one is found\n"
+    "             proven shortest\n"
+    "  --time-limit SECONDS\n"
+    "             how long --optimal searches each instance (default: 60);\n"
+    "             an instance left undecided is named, and the status is 3\n"
     "  --version  the version\n"
     "  -h         this help\n"
     "\n"
@@ -293,6 +297,20 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
       options->optimal = true;
       continue;
     }
+    if (argument == "--time-limit") {
+      if (k + 1 == arguments.size()) {
+        *error = "--time-limit needs a value";
+        return false;
+      }
+      const std::string& value = arguments[++k];
+      if (!read_seconds(value, &options->time_limit)) {
+        *error =
+            "--time-limit " + value + ": give seconds above 0, at most a year";
+        return false;
+      }
+      options->time_limit_given = true;
+      continue;
+    }
     if (argument == "--part") {
       if (k + 1 == arguments.size()) {
         *error = "--part needs a value";
@@ -349,6 +367,10 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
     if (!taken) {
       return false;
     }
+  }
+  if (options->time_limit_given && !options->optimal) {
+    *error = "--time-limit is for --optimal";
+    return false;
   }
   if (options->counts.empty()) {
     *error = "no count of cities: give one with -n";

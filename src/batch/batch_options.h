@@ -37,10 +37,12 @@ struct BatchOptions {
   uint64_t part = 1;  // --part PART/PARTS
   uint64_t parts = 1;
   InstanceFormat format = InstanceFormat::kTxt;
-  std::string directory;  // empty for the current one
-  unsigned jobs = 0;      // 0 for the number of processors
-  bool sync = false;      // each file on the disk before it takes its name
-  bool optimal = false;   // a proven shortest tour beside each instance
+  std::string directory;   // empty for the current one
+  unsigned jobs = 0;       // 0 for the number of processors
+  bool sync = false;       // each file on the disk before it takes its name
+  bool optimal = false;    // a proven shortest tour beside each instance
+  double time_limit = 60;  // seconds of --optimal's search each
+  bool time_limit_given = false;
   bool help = false;
   bool version = false;
 };

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "machine.h"
+#include "status_line.h"
 #include "stop.h"
 
 namespace gerador {
@@ -40,21 +41,13 @@ void draw_line(Progress* progress, uint64_t done) {
                 (progress->expected - written) / rate + 1)) +
             " s left";
   }
-  const size_t length = line.size();
-  line.resize(std::max(length, progress->drawn_length), ' ');
-  std::fprintf(stderr, "\r%s", line.c_str());
-  std::fflush(stderr);
-  progress->drawn_length = length;
+  draw_status(&progress->line, std::move(line));
 }
 
 void clear_line(Progress* progress) {
-  if (!progress->shown || progress->drawn_length == 0) {
-    return;
+  if (progress->shown) {
+    clear_status(&progress->line);
   }
-  std::fprintf(stderr, "\r%s\r",
-               std::string(progress->drawn_length, ' ').c_str());
-  std::fflush(stderr);
-  progress->drawn_length = 0;
 }
 
 void print_paths(Progress* progress, const std::vector<std::string>& paths) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "batch_options.h"
+#include "status_line.h"
 
 namespace gerador {
 
@@ -37,7 +38,7 @@ struct Progress {
   uint64_t instances = 0;
   uint64_t expected = 0;
   std::chrono::steady_clock::time_point start;
-  size_t drawn_length = 0;
+  StatusLine line;
   bool output_failed = false;
   std::thread thread;
 };

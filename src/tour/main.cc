@@ -2,6 +2,7 @@
 // measures them, and compares them with a lower bound that is a proof; or,
 // with --optimal, writes a tour that is proven shortest.
 
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "instance_reader.h"
 #include "machine.h"
+#include "one_tree.h"
 #include "optimal_command.h"
 #include "report.h"
 #include "say.h"
@@ -38,8 +40,11 @@ int check_tours(const gerador::TourOptions& options,
     all_valid = all_valid && tour.check.valid;
     tours.push_back(std::move(tour));
   }
+  const auto deadline = gerador::Clock::now() +
+                        std::chrono::duration_cast<gerador::Clock::duration>(
+                            std::chrono::duration<double>(options.time_limit));
   const gerador::LowerBound bound = gerador::best_lower_bound(
-      distances, iterations, gerador::shortest_length(tours));
+      distances, iterations, gerador::shortest_length(tours), deadline);
   gerador::print_report(stdout, options.instance, instance.n, bound, tours,
                         options.tsv);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
@@ -73,17 +78,17 @@ int main(int argc, char** argv) {
     say(options.instance + ": " + error);
     return 1;
   }
-  const int iterations = options.bound_iterations >= 0
-                             ? options.bound_iterations
-                             : gerador::default_bound_iterations(instance.n);
 
   // An instance that fits can still ask more of the cycle search or of the
   // tours than the machine gives: that ends in a message, not a crash.
   try {
     if (options.optimal) {
-      return gerador::run_optimal(options, instance, iterations);
+      return gerador::run_optimal(options, instance);
     }
-    return check_tours(options, instance, iterations);
+    return check_tours(options, instance,
+                       options.bound_iterations >= 0
+                           ? options.bound_iterations
+                           : gerador::default_bound_iterations(instance.n));
   } catch (const std::bad_alloc&) {
     say(options.instance + ": not enough memory for the work on its " +
         std::to_string(instance.n) + " cities");

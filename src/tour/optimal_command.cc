@@ -1,15 +1,19 @@
 #include "optimal_command.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "machine.h"
+#include "one_tree.h"
 #include "optimal_tour.h"
+#include "report.h"
 #include "say.h"
-#include "tour_bound.h"
+#include "status_line.h"
+#include "tour_reader.h"
 
 namespace gerador {
 namespace {
@@ -57,27 +61,32 @@ std::string write_whole(const std::string& path, const std::string& text) {
   return "";
 }
 
-// Says why no tour was written: none can be as short as the least bound,
-// or the search gave up. Returns the status.
-int say_why_none(const std::string& instance, const OptimalTour& found,
-                 const LowerBound& bound, int32_t n) {
-  const int64_t least_tour = bound.least * n;
-  const std::string none =
-      instance + ": no tour is " + std::to_string(least_tour) + " long: ";
-  const std::string best = "every tour is at least " +
-                           std::to_string(bound.value) + " (" +
-                           proof_text(bound) + ")";
-  if (found.outcome == OptimalOutcome::kAbove) {
-    say(none + found.why + "; " + best);
-    return 0;
+// Redraws the search's news on standard error at most kRedraws a second,
+// while it is a terminal.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
+
+struct SearchLine {
+  StatusLine line;
+  Clock::time_point start = Clock::now();
+  Clock::time_point drawn;
+
+  void draw(const SearchProgress& news) {
+    const Clock::time_point now = Clock::now();
+    if (line.drawn_length > 0 && now - drawn < kRedrawInterval) {
+      return;
+    }
+    drawn = now;
+    const double seconds = std::chrono::duration<double>(now - start).count();
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "bound %lld, best tour %lld, gap %lld, %lld nodes, %.0f s",
+                  static_cast<long long>(news.bound),
+                  static_cast<long long>(news.best),
+                  static_cast<long long>(news.best - news.bound),
+                  static_cast<long long>(news.nodes), seconds);
+    draw_status(&line, text);
   }
-  if (bound.value > least_tour) {
-    say(none + best);
-    return 0;
-  }
-  say(instance + ": undecided: " + found.why + "; " + best);
-  return kUndecided;
-}
+};
 
 // Writes the tour to -o's file, or to standard output. Returns the status.
 int write_tour(const TourOptions& options, const OptimalTour& found) {
@@ -104,24 +113,30 @@ int write_tour(const TourOptions& options, const OptimalTour& found) {
 
 }  // namespace
 
-int run_optimal(const TourOptions& options, const InstanceData& instance,
-                int iterations) {
+int run_optimal(const TourOptions& options, const InstanceData& instance) {
   const Distances distances = instance.distances();
-  OptimalTour found = find_optimal_tour(distances);
-  LowerBound bound;
-  if (found.outcome != OptimalOutcome::kFound) {
-    bound = best_lower_bound(distances, iterations,
-                             std::numeric_limits<int64_t>::max());
-    if (!bound.tour.empty()) {
-      found.outcome = OptimalOutcome::kFound;
-      found.tour = bound.tour;
-      found.length = bound.value;
-      found.why = "the least 1-tree under Held-Karp's penalties, after " +
-                  std::to_string(bound.iterations) + " 1-trees, is this tour";
+  SearchOptions search;
+  search.seconds = options.time_limit;
+  if (!options.start.empty()) {
+    TourCheck start = read_tour(options.start, instance.n);
+    if (!start.valid) {
+      say(options.start + ": invalid: " + start.fault);
+      return 1;
     }
+    search.start = std::move(start.tour);
   }
+  SearchLine line;
+  if (is_terminal(stderr)) {
+    search.progress = [&line](const SearchProgress& news) { line.draw(news); };
+  }
+  const OptimalTour found = find_optimal_tour(distances, search);
+  clear_status(&line.line);
   if (found.outcome != OptimalOutcome::kFound) {
-    return say_why_none(options.instance, found, bound, distances.n());
+    say(options.instance + ": undecided after " +
+        std::to_string(static_cast<long long>(options.time_limit)) +
+        " s: the shortest tour found is " + std::to_string(found.length) +
+        " long, " + gap_text(found.length, found.bound));
+    return kUndecided;
   }
   return write_tour(options, found);
 }

@@ -8,16 +8,16 @@
 
 namespace gerador {
 
-// The statuses of --optimal besides 0 (a tour found, or proof that no tour
-// reaches the least bound) and those of every command.
+// The status of --optimal besides 0 (a proven shortest tour written) and
+// those of every command.
 constexpr int kUndecided = 3;
 
-// Looks for a shortest tour of the instance and writes it to
-// options.output, whole or not at all, or to standard output. Where there
-// is none to write, says why on standard error, with the best bound that
-// `iterations` 1-trees give. Returns the program's status.
-int run_optimal(const TourOptions& options, const InstanceData& instance,
-                int iterations);
+// Looks for a shortest tour of the instance, from options.start where one
+// is given, and writes it to options.output, whole or not at all, or to
+// standard output. Undecided within options.time_limit, writes nothing
+// and says on standard error how far the search came. Returns the
+// program's status.
+int run_optimal(const TourOptions& options, const InstanceData& instance);
 
 }  // namespace gerador
 

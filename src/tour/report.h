@@ -19,13 +19,21 @@ struct CheckedTour {
   int64_t length = 0;  // when valid
 };
 
+// The gap of a length above a bound in percent, with two decimals or as
+// many more as a gap above 0 needs not to read as 0; empty where the bound
+// is 0 and no percentage of it means anything.
+std::string gap_percent(int64_t length, int64_t bound);
+
+// "1 above the bound 45001 (0.0022%)": the gap in units and in percent.
+std::string gap_text(int64_t length, int64_t bound);
+
 // The shortest valid tour's length, or INT64_MAX for none.
 int64_t shortest_length(const std::vector<CheckedTour>& tours);
 
 // Prints the instance's cities and bound, then each tour: valid or its
-// fault, its length, its gap to the bound in percent, and "optimal" where
-// the two are equal. With tsv, a header line, then a row for each tour
-// (one with empty tour fields when there is none).
+// fault, its length, its gap to the bound in units and in percent, and
+// "optimal" where the two are equal. With tsv, a header line, then a row for
+// each tour (one with empty tour fields when there is none).
 void print_report(FILE* out, const std::string& instance, int32_t n,
                   const LowerBound& bound,
                   const std::vector<CheckedTour>& tours, bool tsv);

@@ -5,8 +5,11 @@
 namespace gerador {
 
 const char kTourUsage[] =
-    "usage: gerador-tour [--tsv] [--bound-iterations N] INSTANCE [TOUR...]\n"
-    "       gerador-tour --optimal [--bound-iterations N] INSTANCE [-o FILE]\n";
+    "usage: gerador-tour [--tsv] [--bound-iterations N] [--time-limit "
+    "SECONDS]\n"
+    "                    INSTANCE [TOUR...]\n"
+    "       gerador-tour --optimal [--time-limit SECONDS] INSTANCE [TOUR]\n"
+    "                    [-o FILE]\n";
 
 const char kTourHelp[] =
     "Checks that each TOUR visits every city of INSTANCE once, gives its\n"
@@ -20,15 +23,18 @@ const char kTourHelp[] =
     "  --bound-iterations N\n"
     "             at most N 1-trees for the Held-Karp bound (default: 1000\n"
     "             up to 1000 cities, fewer above)\n"
-    "  --optimal  write a shortest tour of INSTANCE, in TSPLIB, when one\n"
-    "             can be proven shortest\n"
+    "  --optimal  find a shortest tour of INSTANCE and its proof, and write\n"
+    "             it in TSPLIB; TOUR, if given, is where the search starts\n"
+    "  --time-limit SECONDS\n"
+    "             how long --optimal searches, or the bound's ascent goes on\n"
+    "             toward a tour close above it (default: 60)\n"
     "  -o FILE    the file for --optimal's tour (default: standard output)\n"
     "  --version  the version\n"
     "  -h         this help\n"
     "\n"
-    "Status: 0 every tour valid (with --optimal: a tour found, or none can\n"
-    "reach the bound), 1 an invalid tour or an unreadable file, 2 a usage\n"
-    "error, 3 with --optimal: undecided.\n";
+    "Status: 0 every tour valid (with --optimal: a proven shortest tour\n"
+    "written), 1 an invalid tour or an unreadable file, 2 a usage error,\n"
+    "3 with --optimal: undecided within the time limit, nothing written.\n";
 
 namespace {
 
@@ -53,7 +59,8 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
       options->tsv = true;
     } else if (argument == "--optimal") {
       options->optimal = true;
-    } else if (argument == "-o" || argument == "--bound-iterations") {
+    } else if (argument == "-o" || argument == "--bound-iterations" ||
+               argument == "--time-limit") {
       if (k + 1 == arguments.size()) {
         *error = argument + " needs a value";
         return false;
@@ -65,6 +72,14 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
           return false;
         }
         options->output = value;
+        continue;
+      }
+      if (argument == "--time-limit") {
+        if (!read_seconds(value, &options->time_limit)) {
+          *error = "--time-limit " + value +
+                   ": give seconds above 0, at most a year";
+          return false;
+        }
         continue;
       }
       uint64_t iterations = 0;
@@ -87,9 +102,13 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
   }
   options->instance = files[0];
   options->tours.assign(files.begin() + 1, files.end());
-  if (options->optimal && !options->tours.empty()) {
-    *error = "--optimal takes the instance alone, not tours";
+  if (options->optimal && options->tours.size() > 1) {
+    *error = "--optimal takes the instance and at most one starting tour";
     return false;
+  }
+  if (options->optimal && !options->tours.empty()) {
+    options->start = options->tours[0];
+    options->tours.clear();
   }
   if (!options->optimal && !options->output.empty()) {
     *error = "-o is for --optimal's tour";

@@ -14,6 +14,8 @@ struct TourOptions {
   bool optimal = false;
   std::string output;         // --optimal's -o: empty for standard output
   int bound_iterations = -1;  // -1 for the default of the instance's size
+  double time_limit = 60;     // seconds for --optimal, or for the ascent
+  std::string start;          // --optimal's starting tour, or none
   bool help = false;
   bool version = false;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "distances.h"
+#include "one_tree.h"
 
 namespace gerador {
 
@@ -33,6 +34,7 @@ struct HeldKarpResult {
   // The last 1-tree, when it was a tour: then a shortest one, and the
   // bound its length.
   std::vector<int32_t> tour;
+  std::vector<int64_t> penalty;  // those of the best 1-tree
 };
 
 // Held and Karp's bound: the least 1-tree (a spanning tree of the cities
@@ -40,9 +42,11 @@ struct HeldKarpResult {
 // cities, raised by subgradient ascent with Volgenant and Jonker's steps.
 // Every 1-tree is computed exactly, in units of 1/1024 of a distance, so
 // each one seen is a proof. Runs at most `iterations` 1-trees, fewer once
-// the bound reaches `enough` (a tour's length, say). Needs three cities.
-HeldKarpResult held_karp_bound(const Distances& distances, int iterations,
-                               int64_t enough);
+// the bound reaches `enough` (a tour's length, say) or at `deadline`.
+// Needs three cities.
+HeldKarpResult held_karp_bound(
+    const Distances& distances, int iterations, int64_t enough,
+    Clock::time_point deadline = Clock::time_point::max());
 
 // For at most kMostCitiesSolvedExactly cities: a shortest tour, by Held and
 // Karp's dynamic programme over subsets, starting at city 0.
@@ -71,9 +75,11 @@ struct LowerBound {
 int default_bound_iterations(int32_t n);
 
 // The best of the bounds above. Held-Karp is skipped once a simpler bound
-// reaches `enough` (a known tour's length; INT64_MAX for none).
+// reaches `enough` (a known tour's length; INT64_MAX for none); where its
+// `iterations` leave it a few units below `enough`, its ascent goes on
+// toward it until it is reached, stalls, or `deadline`.
 LowerBound best_lower_bound(const Distances& distances, int iterations,
-                            int64_t enough);
+                            int64_t enough, Clock::time_point deadline);
 
 // How the bound was proven, in words: "every distance is at least 45".
 std::string proof_text(const LowerBound& bound);

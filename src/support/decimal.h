@@ -25,6 +25,13 @@ inline void append_digit(uint64_t* value, int digit, uint64_t largest) {
 // when it is at most largest (at most kLargestReadable).
 bool read_decimal(const std::string& text, uint64_t largest, uint64_t* value);
 
+// The longest time limit read_seconds takes: a year.
+constexpr double kLongestSeconds = 365.0 * 24 * 3600;
+
+// Reads text, digits with at most one point among them ("60", "0.5"), into
+// *seconds when it is above 0 and at most kLongestSeconds.
+bool read_seconds(const std::string& text, double* seconds);
+
 }  // namespace gerador
 
 #endif  // GERADOR_DECIMAL_H_

@@ -5,15 +5,12 @@
 #include <limits>
 #include <utility>
 
+#include "one_tree.h"
+
 namespace gerador {
 namespace {
 
 constexpr int64_t kNoDistance = std::numeric_limits<int64_t>::max();
-
-// Penalties are in units of 1/kPenaltyScale of a distance, fine enough for
-// small steps, and coarse enough that a 1-tree of 2^31 distances of 2^31
-// still fits in 64 bits.
-constexpr int64_t kPenaltyScale = 1024;
 
 // Volgenant and Jonker's direction: this much of the new subgradient, the
 // rest of the previous one.
@@ -27,10 +24,9 @@ constexpr double kDefaultBoundWork = 1e9;
 constexpr int kMostDefaultIterations = 1000;
 constexpr int kLeastDefaultIterations = 10;
 
-int64_t ceil_div(int64_t numerator, int64_t denominator) {
-  const int64_t quotient = numerator / denominator;
-  return quotient * denominator < numerator ? quotient + 1 : quotient;
-}
+// A tour this close above the bound gets the ascent toward its length,
+// which usually proves it shortest or shows how far it is.
+constexpr int64_t kFewUnits = 10;
 
 // Volgenant and Jonker's step for iteration k of m (k from 0): it falls
 // along a parabola from `first` to 0 at the last iteration, its first
@@ -42,106 +38,6 @@ double step_at(double first, int k, int m) {
   }
   const double spread = 2 * last * (last - 1);
   return first * (1 - (3 * last - 2) * k / spread + double{1} * k * k / spread);
-}
-
-using Edge = std::pair<int32_t, int32_t>;
-
-// The least 1-tree under the penalties, in units of 1/kPenaltyScale:
-// returns its cost less twice the penalties, its edges, and each city's
-// degree in it.
-int64_t least_one_tree(const Distances& distances,
-                       const std::vector<int64_t>& penalty,
-                       std::vector<Edge>* edges, std::vector<int>* degree) {
-  const int32_t n = distances.n();
-  const auto cost = [&](int32_t i, int32_t j) {
-    return distances.at(i, j) * kPenaltyScale + penalty[size_t(i)] +
-           penalty[size_t(j)];
-  };
-  std::fill(degree->begin(), degree->end(), 0);
-  edges->clear();
-  // Prim's algorithm on cities 1 to n-1, dense, as every pair is an edge:
-  // one pass over the cities still out of the tree both lowers their reach
-  // through the city just added and finds the next one to add.
-  std::vector<int32_t> outside;
-  std::vector<int64_t> reach;
-  std::vector<int32_t> reached_from;
-  for (int32_t j = 2; j < n; ++j) {
-    outside.push_back(j);
-    reach.push_back(cost(1, j));
-    reached_from.push_back(1);
-  }
-  int64_t total = 0;
-  while (!outside.empty()) {
-    size_t nearest = 0;
-    for (size_t k = 1; k < outside.size(); ++k) {
-      if (reach[k] < reach[nearest]) {
-        nearest = k;
-      }
-    }
-    const int32_t added = outside[nearest];
-    total += reach[nearest];
-    ++(*degree)[size_t(added)];
-    ++(*degree)[size_t(reached_from[nearest])];
-    edges->emplace_back(added, reached_from[nearest]);
-    outside[nearest] = outside.back();
-    reach[nearest] = reach.back();
-    reached_from[nearest] = reached_from.back();
-    outside.pop_back();
-    reach.pop_back();
-    reached_from.pop_back();
-    const int64_t added_penalty = penalty[size_t(added)];
-    for (size_t k = 0; k < outside.size(); ++k) {
-      const int32_t j = outside[k];
-      const int64_t through_added = distances.at(added, j) * kPenaltyScale +
-                                    added_penalty + penalty[size_t(j)];
-      if (through_added < reach[k]) {
-        reach[k] = through_added;
-        reached_from[k] = added;
-      }
-    }
-  }
-  // City 0's two cheapest pairs close the 1-tree.
-  int32_t cheapest = -1;
-  int32_t second = -1;
-  for (int32_t j = 1; j < n; ++j) {
-    if (cheapest < 0 || cost(0, j) < cost(0, cheapest)) {
-      second = cheapest;
-      cheapest = j;
-    } else if (second < 0 || cost(0, j) < cost(0, second)) {
-      second = j;
-    }
-  }
-  total += cost(0, cheapest) + cost(0, second);
-  (*degree)[0] = 2;
-  ++(*degree)[size_t(cheapest)];
-  ++(*degree)[size_t(second)];
-  edges->emplace_back(0, cheapest);
-  edges->emplace_back(0, second);
-  for (int64_t p : penalty) {
-    total -= 2 * p;
-  }
-  return total;
-}
-
-// The cities in the order of the cycle that the edges form, every city
-// having two of them.
-std::vector<int32_t> cycle_of(const std::vector<Edge>& edges, int32_t n) {
-  std::vector<std::vector<int32_t>> next(static_cast<size_t>(n));
-  for (const Edge& edge : edges) {
-    next[size_t(edge.first)].push_back(edge.second);
-    next[size_t(edge.second)].push_back(edge.first);
-  }
-  std::vector<int32_t> tour{0};
-  int32_t previous = 0;
-  for (int32_t city = next[0][0]; city != 0;) {
-    tour.push_back(city);
-    const int32_t after = next[size_t(city)][0] == previous
-                              ? next[size_t(city)][1]
-                              : next[size_t(city)][0];
-    previous = city;
-    city = after;
-  }
-  return tour;
 }
 
 }  // namespace
@@ -188,35 +84,35 @@ int64_t two_cheapest_bound(const Distances& distances) {
 }
 
 HeldKarpResult held_karp_bound(const Distances& distances, int iterations,
-                               int64_t enough) {
+                               int64_t enough, Clock::time_point deadline) {
   const int32_t n = distances.n();
   std::vector<int64_t> penalty(size_t(n), 0);
-  std::vector<int> degree(size_t(n), 0);
   std::vector<int> last_gradient(size_t(n), 0);
-  std::vector<Edge> edges;
+  OneTree tree;
   HeldKarpResult result;
   result.bound = std::numeric_limits<int64_t>::min();
   double first_step = 0;
   for (int k = 0; k < iterations; ++k) {
-    const int64_t tree = least_one_tree(distances, penalty, &edges, &degree);
+    least_one_tree(distances, penalty, &tree);
     ++result.iterations;
-    result.bound = std::max(result.bound, ceil_div(tree, kPenaltyScale));
-    const bool tour =
-        std::all_of(degree.begin(), degree.end(), [](int d) { return d == 2; });
-    if (tour) {
-      // A 1-tree is connected, so with every degree 2 it is one cycle.
-      result.tour = cycle_of(edges, n);
+    if (ceil_div(tree.cost, kPenaltyScale) > result.bound) {
+      result.bound = ceil_div(tree.cost, kPenaltyScale);
+      result.penalty = penalty;
+    }
+    result.tour = one_tree_tour(tree);
+    if (!result.tour.empty()) {
+      result.penalty = penalty;
       break;
     }
-    if (result.bound >= enough) {
+    if (result.bound >= enough || Clock::now() >= deadline) {
       break;
     }
     if (k == 0) {
-      first_step = kFirstStepShare * static_cast<double>(tree) / n;
+      first_step = kFirstStepShare * static_cast<double>(tree.cost) / n;
     }
     const double step = step_at(first_step, k, iterations);
     for (size_t i = 0; i < penalty.size(); ++i) {
-      const int gradient = degree[i] - 2;
+      const int gradient = tree.degree[i] - 2;
       penalty[i] +=
           std::llround(step * (kNewGradientShare * gradient +
                                (1 - kNewGradientShare) * last_gradient[i]));
@@ -297,7 +193,7 @@ int default_bound_iterations(int32_t n) {
 }
 
 LowerBound best_lower_bound(const Distances& distances, int iterations,
-                            int64_t enough) {
+                            int64_t enough, Clock::time_point deadline) {
   const int32_t n = distances.n();
   LowerBound bound;
   bound.least = least_distance(distances);
@@ -326,12 +222,18 @@ LowerBound best_lower_bound(const Distances& distances, int iterations,
   }
   const HeldKarpResult held_karp =
       held_karp_bound(distances, iterations, enough);
-  if (held_karp.bound > bound.value) {
-    bound.value = held_karp.bound;
-    bound.proof = held_karp.tour.empty() ? BoundProof::kHeldKarp
-                                         : BoundProof::kHeldKarpTour;
-    bound.iterations = held_karp.iterations;
-    bound.tour = held_karp.tour;
+  Ascent ascent{held_karp.penalty, held_karp.bound, held_karp.iterations,
+                held_karp.tour};
+  if (ascent.tour.empty() && ascent.bound < enough &&
+      enough - ascent.bound <= kFewUnits) {
+    ascend(distances, enough, deadline, &ascent);
+  }
+  if (ascent.bound > bound.value) {
+    bound.value = ascent.bound;
+    bound.proof =
+        ascent.tour.empty() ? BoundProof::kHeldKarp : BoundProof::kHeldKarpTour;
+    bound.iterations = ascent.iterations;
+    bound.tour = ascent.tour;
   }
   return bound;
 }

@@ -1,0 +1,48 @@
+#include "decimal.h"
+
+#include <cstdlib>
+
+namespace gerador {
+
+bool read_decimal(const std::string& text, uint64_t largest, uint64_t* value) {
+  if (text.empty()) {
+    return false;
+  }
+  uint64_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      return false;
+    }
+    append_digit(&number, c - '0', largest);
+  }
+  if (number > largest) {
+    return false;
+  }
+  *value = number;
+  return true;
+}
+
+bool read_seconds(const std::string& text, double* seconds) {
+  const size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string part =
+      point == std::string::npos ? "" : text.substr(point + 1);
+  uint64_t ignored = 0;
+  const bool digits =
+      (whole.empty() || read_decimal(whole, kLargestReadable, &ignored)) &&
+      (part.empty() || read_decimal(part, kLargestReadable, &ignored)) &&
+      !(whole.empty() && part.empty());
+  if (!digits) {
+    return false;
+  }
+  // Digits and one point are what strtod reads the same in every locale
+  // that keeps '.' as its point, as the C locale, the programs' own, does.
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (!(value > 0) || value > kLongestSeconds) {
+    return false;
+  }
+  *seconds = value;
+  return true;
+}
+
+}  // namespace gerador

@@ -1,0 +1,253 @@
+#include "one_tree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace gerador {
+namespace {
+
+// A step of Polyak's size is this share of the gap at first; it halves
+// after a fifth of n 1-trees without a better bound, but never fewer than
+// the least, and the ascent ends below the last share.
+constexpr double kFirstStepShare = 2.0;
+constexpr int kStallShare = 5;
+constexpr int kLeastStall = 50;
+constexpr double kLastStepShare = 1.0 / 1024;
+
+}  // namespace
+
+int64_t ceil_div(int64_t numerator, int64_t denominator) {
+  const int64_t quotient = numerator / denominator;
+  return quotient * denominator < numerator ? quotient + 1 : quotient;
+}
+
+void least_one_tree(const Distances& distances,
+                    const std::vector<int64_t>& penalty, OneTree* tree) {
+  const int32_t n = distances.n();
+  const auto cost = [&](int32_t i, int32_t j) {
+    return distances.at(i, j) * kPenaltyScale + penalty[size_t(i)] +
+           penalty[size_t(j)];
+  };
+  tree->parent.assign(size_t(n), -1);
+  tree->order.assign(1, 1);
+  tree->degree.assign(size_t(n), 0);
+  // One pass over the cities still out of the tree both lowers their reach
+  // through the city just added and finds the next one to add.
+  std::vector<int32_t> outside;
+  std::vector<int64_t> reach;
+  for (int32_t j = 2; j < n; ++j) {
+    outside.push_back(j);
+    reach.push_back(cost(1, j));
+    tree->parent[size_t(j)] = 1;
+  }
+  int64_t total = 0;
+  while (!outside.empty()) {
+    size_t nearest = 0;
+    for (size_t k = 1; k < outside.size(); ++k) {
+      if (reach[k] < reach[nearest]) {
+        nearest = k;
+      }
+    }
+    const int32_t added = outside[nearest];
+    total += reach[nearest];
+    tree->order.push_back(added);
+    ++tree->degree[size_t(added)];
+    ++tree->degree[size_t(tree->parent[size_t(added)])];
+    outside[nearest] = outside.back();
+    reach[nearest] = reach.back();
+    outside.pop_back();
+    reach.pop_back();
+    const int64_t added_penalty = penalty[size_t(added)];
+    for (size_t k = 0; k < outside.size(); ++k) {
+      const int32_t j = outside[k];
+      const int64_t through_added = distances.at(added, j) * kPenaltyScale +
+                                    added_penalty + penalty[size_t(j)];
+      if (through_added < reach[k]) {
+        reach[k] = through_added;
+        tree->parent[size_t(j)] = added;
+      }
+    }
+  }
+  int32_t first = -1;
+  int32_t second = -1;
+  for (int32_t j = 1; j < n; ++j) {
+    if (first < 0 || cost(0, j) < cost(0, first)) {
+      second = first;
+      first = j;
+    } else if (second < 0 || cost(0, j) < cost(0, second)) {
+      second = j;
+    }
+  }
+  total += cost(0, first) + cost(0, second);
+  tree->first = first;
+  tree->second = second;
+  tree->degree[0] = 2;
+  ++tree->degree[size_t(first)];
+  ++tree->degree[size_t(second)];
+  for (int64_t p : penalty) {
+    total -= 2 * p;
+  }
+  tree->cost = total;
+}
+
+std::vector<int32_t> one_tree_tour(const OneTree& tree) {
+  const size_t n = tree.degree.size();
+  for (int d : tree.degree) {
+    if (d != 2) {
+      return {};
+    }
+  }
+  // Every degree 2 makes the spanning tree a path from `first` to
+  // `second`; walk it through the parents from both ends.
+  std::vector<std::vector<int32_t>> next(n);
+  for (size_t c = 2; c < n; ++c) {
+    const int32_t p = tree.parent[c];
+    next[c].push_back(p);
+    next[size_t(p)].push_back(static_cast<int32_t>(c));
+  }
+  std::vector<int32_t> tour{0, tree.first};
+  int32_t previous = 0;
+  for (int32_t city = tree.first; city != tree.second;) {
+    const int32_t after =
+        next[size_t(city)].size() == 1 || next[size_t(city)][0] != previous
+            ? next[size_t(city)][0]
+            : next[size_t(city)][1];
+    previous = city;
+    city = after;
+    tour.push_back(city);
+  }
+  return tour;
+}
+
+void ascend(const Distances& distances, int64_t target,
+            Clock::time_point deadline, Ascent* ascent) {
+  const int32_t n = distances.n();
+  if (ascent->penalty.empty()) {
+    ascent->penalty.assign(size_t(n), 0);
+    ascent->bound = std::numeric_limits<int64_t>::min();
+  }
+  if (ascent->bound >= target || !ascent->tour.empty()) {
+    return;
+  }
+  std::vector<int64_t> penalty = ascent->penalty;
+  const int patience = std::max(kLeastStall, n / kStallShare);
+  double share = kFirstStepShare;
+  int stalled = 0;
+  int64_t best_cost = std::numeric_limits<int64_t>::min();
+  OneTree tree;
+  while (Clock::now() < deadline) {
+    least_one_tree(distances, penalty, &tree);
+    ++ascent->iterations;
+    if (tree.cost > best_cost) {
+      best_cost = tree.cost;
+      stalled = 0;
+      if (ceil_div(tree.cost, kPenaltyScale) > ascent->bound) {
+        ascent->bound = ceil_div(tree.cost, kPenaltyScale);
+        ascent->penalty = penalty;
+      }
+    } else if (++stalled >= patience) {
+      share /= 2;
+      stalled = 0;
+      penalty = ascent->penalty;
+      if (share < kLastStepShare) {
+        return;
+      }
+      continue;
+    }
+    std::vector<int32_t> tour = one_tree_tour(tree);
+    if (!tour.empty()) {
+      // Its penalties cancel out: the 1-tree's cost is the tour's length.
+      ascent->tour = std::move(tour);
+      ascent->penalty = penalty;
+      ascent->bound = tree.cost / kPenaltyScale;
+      return;
+    }
+    if (ascent->bound >= target) {
+      return;
+    }
+    int64_t squares = 0;
+    for (int d : tree.degree) {
+      squares += int64_t{d - 2} * (d - 2);
+    }
+    // At least the penalties' unit: a gap that is small beside a large
+    // gradient would otherwise round every step to nothing.
+    const double step = std::max(
+        1.0, share * static_cast<double>(target * kPenaltyScale - tree.cost) /
+                 static_cast<double>(squares));
+    for (size_t i = 0; i < penalty.size(); ++i) {
+      penalty[i] += std::llround(step * (tree.degree[i] - 2));
+    }
+  }
+}
+
+std::vector<std::vector<int32_t>> alpha_nearest(
+    const Distances& distances, const std::vector<int64_t>& penalty,
+    int64_t limit, int most) {
+  const int32_t n = distances.n();
+  OneTree tree;
+  least_one_tree(distances, penalty, &tree);
+  const auto cost = [&](int32_t i, int32_t j) {
+    return distances.at(i, j) * kPenaltyScale + penalty[size_t(i)] +
+           penalty[size_t(j)];
+  };
+  // The 1-tree with the pair in it costs tree.cost + alpha; kept where
+  // that, rounded up, is below the limit.
+  const int64_t room =
+      limit >= std::numeric_limits<int64_t>::max() / kPenaltyScale
+          ? std::numeric_limits<int64_t>::max()
+          : (limit - 1) * kPenaltyScale - tree.cost;
+  const int64_t zero_second = cost(0, tree.second);
+  const auto alpha_to_zero = [&](int32_t j) {
+    return j == tree.first || j == tree.second ? 0 : cost(0, j) - zero_second;
+  };
+  std::vector<std::vector<int32_t>> nearest(static_cast<size_t>(n));
+  std::vector<std::pair<int64_t, int32_t>> row;
+  // Keeps row's pairs within the room, at most `most` of them.
+  const auto keep_row = [&](int32_t i) {
+    auto end = std::remove_if(row.begin(), row.end(), [&](const auto& pair) {
+      return pair.first > room;
+    });
+    row.erase(end, row.end());
+    const size_t count =
+        most > 0 ? std::min(row.size(), size_t(most)) : row.size();
+    std::partial_sort(row.begin(), row.begin() + long(count), row.end());
+    for (size_t k = 0; k < count; ++k) {
+      nearest[size_t(i)].push_back(row[k].second);
+    }
+  };
+  row.clear();
+  for (int32_t j = 1; j < n; ++j) {
+    row.emplace_back(alpha_to_zero(j), j);
+  }
+  keep_row(0);
+  // beta[j]: the dearest edge on the tree's path from i to j; adding the
+  // pair (i, j) and dropping that edge gives the least 1-tree holding it.
+  std::vector<int64_t> beta(static_cast<size_t>(n));
+  std::vector<int32_t> marked(size_t(n), -1);
+  for (int32_t i = 1; i < n; ++i) {
+    beta[size_t(i)] = std::numeric_limits<int64_t>::min();
+    marked[size_t(i)] = i;
+    for (int32_t c = i; tree.parent[size_t(c)] >= 0;) {
+      const int32_t up = tree.parent[size_t(c)];
+      beta[size_t(up)] = std::max(beta[size_t(c)], cost(c, up));
+      marked[size_t(up)] = i;
+      c = up;
+    }
+    row.clear();
+    row.emplace_back(alpha_to_zero(i), 0);
+    for (int32_t j : tree.order) {
+      if (marked[size_t(j)] != i) {
+        const int32_t up = tree.parent[size_t(j)];
+        beta[size_t(j)] = std::max(beta[size_t(up)], cost(j, up));
+      }
+      if (j != i) {
+        row.emplace_back(cost(i, j) - beta[size_t(j)], j);
+      }
+    }
+    keep_row(i);
+  }
+  return nearest;
+}
+
+}  // namespace gerador

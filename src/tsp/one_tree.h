@@ -1,0 +1,78 @@
+// Held and Karp's 1-trees: a spanning tree of the cities but city 0, and
+// city 0's two cheapest pairs, under penalties on the cities. Every tour is
+// a 1-tree, and the penalties add the same amount to every tour, so the
+// least 1-tree's cost less twice the penalties is a lower bound on every
+// tour. Costs are integers in units of 1/kPenaltyScale of a distance, so
+// each bound is exact and only rounded up at the end.
+#ifndef GERADOR_ONE_TREE_H_
+#define GERADOR_ONE_TREE_H_
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "distances.h"
+
+namespace gerador {
+
+// Penalties are in units of 1/kPenaltyScale of a distance: fine enough for
+// small steps, and coarse enough that a 1-tree of 2^31 distances of 2^31
+// still fits in 64 bits.
+constexpr int64_t kPenaltyScale = 1024;
+
+// x / y rounded up, for y > 0.
+int64_t ceil_div(int64_t numerator, int64_t denominator);
+
+struct OneTree {
+  int64_t cost = 0;  // scaled, less twice the penalties: the bound
+  // The spanning tree of cities 1 to n-1, rooted at city 1: each city's
+  // parent (-1 for city 1 and city 0), and the cities in the order they
+  // joined, each after its parent.
+  std::vector<int32_t> parent;
+  std::vector<int32_t> order;
+  int32_t first = -1;   // city 0's cheapest pair
+  int32_t second = -1;  // and its second cheapest
+  std::vector<int> degree;
+};
+
+// The least 1-tree under the penalties (Prim's algorithm, dense, as every
+// pair is an edge). Needs three cities.
+void least_one_tree(const Distances& distances,
+                    const std::vector<int64_t>& penalty, OneTree* tree);
+
+// The 1-tree's cities in the order of its cycle, when every degree is 2
+// (a 1-tree is connected, so it is then one cycle); empty otherwise.
+std::vector<int32_t> one_tree_tour(const OneTree& tree);
+
+using Clock = std::chrono::steady_clock;
+
+struct Ascent {
+  std::vector<int64_t> penalty;  // the penalties of the best 1-tree seen
+  int64_t bound = 0;             // its cost rounded up: a proof
+  int iterations = 0;            // the 1-trees computed, in all calls
+  std::vector<int32_t> tour;     // a 1-tree that was a tour: a shortest one
+};
+
+// Raises ascent->bound toward `target`, the length of a known tour, by
+// subgradient steps of Polyak's size (the gap to the target over the
+// gradient's square), halved whenever the bound stalls. Stops once the
+// bound reaches the target, a 1-tree is a tour, the steps have shrunk to
+// nothing, or at `deadline`. Starts from ascent's penalties (all 0 when
+// empty), so that a later call with a better target goes on from there.
+void ascend(const Distances& distances, int64_t target,
+            Clock::time_point deadline, Ascent* ascent);
+
+// For every city, its pairs in order of alpha-nearness (Helsgaun): how
+// much the least 1-tree under `penalty` grows when it must hold the pair.
+// A pair whose alpha lifts the bound to `limit` or more is in no tour
+// shorter than `limit` and is left out; of the rest, at most `most` a
+// city are kept, least alpha first (all when most is 0). The lists are
+// symmetric where both ends keep the pair; a pair is in no tour shorter
+// than limit unless it is in its ends' lists when most is 0.
+std::vector<std::vector<int32_t>> alpha_nearest(
+    const Distances& distances, const std::vector<int64_t>& penalty,
+    int64_t limit, int most);
+
+}  // namespace gerador
+
+#endif  // GERADOR_ONE_TREE_H_
