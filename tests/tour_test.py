@@ -7,6 +7,7 @@ input gets, seeds from files, seeds drawn with a key, and parts.
 """
 
 import os
+import re
 import random
 import resource
 import subprocess
@@ -16,9 +17,11 @@ import unittest
 
 TOUR = BATCH = None
 
-# The seeds at 1000 cities whose optimum is above 45·n, as the README's
-# table gives them: the other 14 of 1000 to 1019 have a tour of 45·n.
-ABOVE_AT_1000 = {1000, 1001, 1013, 1016, 1017, 1018}
+# The seeds at 1000 cities whose optimum is above 45·n, with that optimum,
+# as the README's table gives them: the other 14 of 1000 to 1019 have a
+# tour of 45·n.
+ABOVE_AT_1000 = {1000: 45001, 1001: 45001, 1013: 45001, 1016: 45001,
+                 1017: 45002, 1018: 45001}
 
 
 def run(program, args, cwd, stdin=None):
@@ -135,7 +138,7 @@ class TourTest(unittest.TestCase):
             header, row = done.stdout.decode().splitlines()
             self.assertEqual(header.split("\t"), [
                 "instance", "cities", "bound", "proof", "tour", "valid",
-                "length", "gap_percent", "optimal", "fault"])
+                "length", "gap", "gap_percent", "optimal", "fault"])
             answers.add(tuple(row.split("\t")[1:]))
         self.assertEqual(len(answers), 1, answers)
         fields = answers.pop()
@@ -302,29 +305,22 @@ class TourTest(unittest.TestCase):
         self.batch(["-n", "1000", "-s", "1000-1019", "-f", "tsplib-upper"])
         for seed in range(1000, 1020):
             instance = f"n1000-s{seed}.tsp"
-            done = self.tour(["--optimal", "--bound-iterations", "0",
-                              instance, "-o", f"{seed}.tour"])
+            done = self.tour(["--optimal", instance, "-o", f"{seed}.tour"])
             self.assertEqual(done.returncode, 0, done.stderr)
-            if seed in ABOVE_AT_1000:
-                self.assertFalse(os.path.exists(self.path(f"{seed}.tour")))
-                self.assertRegex(done.stderr.decode(),
-                                 r"no tour is 45000 long: city \d+ has only "
-                                 r"one pair at 45")
-                continue
-            self.assertEqual(
-                done.stdout.decode(),
-                f"{seed}.tour: optimal tour, length 45000: every distance is "
-                "at least 45 and every step of this tour is 45\n")
+            optimum = ABOVE_AT_1000.get(seed, 45000)
             tour = read(self.path(f"{seed}.tour")).decode().splitlines()
-            self.assertEqual(tour[:4], [
-                f"NAME: n1000-s{seed}.opt.tour", "TYPE: TOUR",
-                "COMMENT: optimal tour, length 45000: every distance is at "
-                "least 45 and every step of this tour is 45",
-                "DIMENSION: 1000"])
+            self.assertEqual(tour[0], f"NAME: n1000-s{seed}.opt.tour")
+            self.assertTrue(tour[2].startswith(
+                f"COMMENT: optimal tour, length {optimum}: "), tour[2])
+            if seed not in ABOVE_AT_1000:
+                self.assertEqual(
+                    done.stdout.decode(),
+                    f"{seed}.tour: optimal tour, length 45000: every distance "
+                    "is at least 45 and every step of this tour is 45\n")
             check = self.tour([instance, f"{seed}.tour"])
             self.assertEqual(check.returncode, 0, check.stderr)
             self.assertTrue(check.stdout.decode().endswith(
-                "valid, length 45000, optimal\n"), check.stdout)
+                f"valid, length {optimum}, optimal\n"), check.stdout)
 
     def test_optimal_tours_of_small_instances(self):
         # 5 cities: every tour compared; 20 cities, seed 1000: a Held-Karp
@@ -339,23 +335,44 @@ class TourTest(unittest.TestCase):
                             check.stdout)
 
     def test_undecided_and_usage_statuses(self):
+        # No time to search: status 3, nothing written, and how far it came.
+        self.batch(["-n", "300", "-s", "1", "-f", "tsplib-upper"])
+        done = self.tour(["--optimal", "--time-limit", "0.000001",
+                          "n300-s1.tsp", "-o", "t.tour"])
+        self.assertEqual(done.returncode, 3, done.stderr)
+        self.assertRegex(done.stderr.decode(),
+                         r"^gerador-tour: n300-s1.tsp: undecided after 0 s: "
+                         r"the shortest tour found is \d+ long, \d+ above "
+                         r"the bound \d+ \(\d+\.\d+%\)\n$")
+        self.assertFalse(os.path.exists(self.path("t.tour")))
+        # A starting tour is where the search starts: given the optimum,
+        # the search with no time still has it.
+        done = self.tour(["--optimal", "n300-s1.tsp", "-o", "t.tour"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        optimum = re.search(rb"length (\d+)", done.stdout).group(1)
+        done = self.tour(["--optimal", "--time-limit", "0.000001",
+                          "n300-s1.tsp", "t.tour"])
+        self.assertEqual(done.returncode, 3, done.stderr)
+        self.assertIn(b"the shortest tour found is " + optimum + b" long",
+                      done.stderr)
+        write(self.path("bad.tour"), "3\n0 1 2\n")
+        done = self.tour(["--optimal", "n300-s1.tsp", "bad.tour"])
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertTrue(done.stderr.startswith(b"gerador-tour: bad.tour: "
+                                               b"invalid: "), done.stderr)
         # Pairs at 45 that form an unbalanced complete bipartite graph, 8
-        # cities against 10: connected, two or more pairs each, and no cycle
-        # through every city, which the search cannot tell.
+        # cities against 10, the rest at 90: no tour is 45·n, and the
+        # shortest crosses 16 times and takes two pairs at 90.
         n = 18
         rows = [[0 if i == j else 45 if (i < 8) != (j < 8) else 90
                  for j in range(n)] for i in range(n)]
         write(self.path("bipartite.tsp"), tsplib(n, "FULL_MATRIX", rows))
-        done = self.tour(["--optimal", "--bound-iterations", "0",
-                          "bipartite.tsp", "-o", "b.tour"])
-        self.assertEqual(done.returncode, 3, done.stderr)
-        self.assertIn(b"undecided", done.stderr)
-        self.assertFalse(os.path.exists(self.path("b.tour")))
-        # Held-Karp proves what the search could not.
-        done = self.tour(["--optimal", "bipartite.tsp"])
+        done = self.tour(["--optimal", "bipartite.tsp", "-o", "b.tour"])
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertIn(b"no tour is 810 long", done.stderr)
-        for args in ([], ["--optimal", "x", "y"], ["x", "-o", "y"],
+        self.assertIn(b"b.tour: optimal tour, length 900: ", done.stdout)
+        for args in ([], ["--optimal", "x", "y", "z"], ["x", "-o", "y"],
+                     ["--optimal", "--time-limit", "0", "i"],
+                     ["--optimal", "--time-limit", "1e3", "i"],
                      ["--bound-iterations", "x", "i"], ["--nope", "i"],
                      ["--optimal", "--tsv", "i"]):
             done = self.tour(args)

@@ -34,9 +34,6 @@ constexpr int kCandidates = 8;
 // The local search runs this many rounds before branch and bound, round r
 // with n * 2^r kicks, and the bound's ascent goes on after each.
 constexpr int kLocalSearchRounds = 2;
-// Volgenant and Jonker's schedule takes this many times the 1-trees that
-// checking a tour gives the bound.
-constexpr int kAscentSchedule = 2;
 // The kicks' random source starts here, the same every run.
 constexpr uint64_t kKickSeed = 0x6b69636b73;
 // Branch and bound is tried only where the pairs that can still be in a
@@ -268,17 +265,13 @@ OptimalTour find_optimal_tour(const Distances& distances,
                         deadline, &random, &tour);
     report(0);
     if (round == 0) {
-      // Volgenant and Jonker's fixed schedule first: from penalties of 0
-      // its long steps climb where Polyak's, sized by a small gap, would
-      // crawl; Polyak's then refine toward each better tour.
-      const HeldKarpResult start = held_karp_bound(
-          distances, kAscentSchedule * default_bound_iterations(n), best,
-          deadline);
-      if (start.bound > ascent.bound) {
-        ascent = {start.penalty, start.bound, start.iterations, start.tour};
+      Ascent first = held_karp_toward(distances, best, deadline);
+      if (first.bound > ascent.bound || !first.tour.empty()) {
+        ascent = std::move(first);
       }
+    } else {
+      ascend(distances, best, deadline, &ascent);
     }
-    ascend(distances, best, deadline, &ascent);
     if (!ascent.tour.empty()) {
       return held_karp_tour();
     }

@@ -24,6 +24,10 @@ constexpr double kDefaultBoundWork = 1e9;
 constexpr int kMostDefaultIterations = 1000;
 constexpr int kLeastDefaultIterations = 10;
 
+// Toward a tour, Volgenant and Jonker's schedule takes this many times the
+// default 1-trees: what these instances need to close the last units.
+constexpr int kAscentSchedule = 2;
+
 // A tour this close above the bound gets the ascent toward its length,
 // which usually proves it shortest or shows how far it is.
 constexpr int64_t kFewUnits = 10;
@@ -185,6 +189,17 @@ std::vector<int32_t> exact_optimum(const Distances& distances) {
   return tour;
 }
 
+Ascent held_karp_toward(const Distances& distances, int64_t target,
+                        Clock::time_point deadline) {
+  const HeldKarpResult schedule = held_karp_bound(
+      distances, kAscentSchedule * default_bound_iterations(distances.n()),
+      target, deadline);
+  Ascent ascent{schedule.penalty, schedule.bound, schedule.iterations,
+                schedule.tour};
+  ascend(distances, target, deadline, &ascent);
+  return ascent;
+}
+
 int default_bound_iterations(int32_t n) {
   const double per_tree = static_cast<double>(n) * n;
   const double fits = kDefaultBoundWork / std::max(per_tree, 1.0);
@@ -226,7 +241,12 @@ LowerBound best_lower_bound(const Distances& distances, int iterations,
                 held_karp.tour};
   if (ascent.tour.empty() && ascent.bound < enough &&
       enough - ascent.bound <= kFewUnits) {
-    ascend(distances, enough, deadline, &ascent);
+    const int spent = ascent.iterations;
+    Ascent longer = held_karp_toward(distances, enough, deadline);
+    if (longer.bound > ascent.bound || !longer.tour.empty()) {
+      ascent = std::move(longer);
+    }
+    ascent.iterations += spent;
   }
   if (ascent.bound > bound.value) {
     bound.value = ascent.bound;

@@ -52,6 +52,14 @@ HeldKarpResult held_karp_bound(
 // Karp's dynamic programme over subsets, starting at city 0.
 std::vector<int32_t> exact_optimum(const Distances& distances);
 
+// Held-Karp's bound raised toward a tour's length, `target`: Volgenant and
+// Jonker's schedule of twice the default 1-trees from penalties of 0, whose
+// long steps climb where Polyak's, sized by a small gap, would crawl; then
+// Polyak's steps from its best penalties. Ends once the bound reaches the
+// target, the steps stall, or at `deadline`. Needs three cities.
+Ascent held_karp_toward(const Distances& distances, int64_t target,
+                        Clock::time_point deadline);
+
 // How a bound was proven.
 enum class BoundProof {
   kOnlyTour,       // below four cities every tour has the same length
