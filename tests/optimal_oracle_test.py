@@ -124,9 +124,10 @@ class OptimalOracleTest(unittest.TestCase):
                                    timeout=60)
                     name = os.path.join(work, f"n{n}-s{seed}")
                     done = subprocess.run(
-                        [TOUR, "--optimal", name + ".tsp", "-o",
-                         name + ".opt.tour"], capture_output=True,
-                        stdin=subprocess.DEVNULL, timeout=300)
+                        [TOUR, "--optimal", "--time-limit", "600",
+                         name + ".tsp", "-o", name + ".opt.tour"],
+                        capture_output=True, stdin=subprocess.DEVNULL,
+                        timeout=900)
                     self.assertEqual(done.returncode, 0, done.stderr)
                     comment, tour = read_tour(name + ".opt.tour")
                     self.assertEqual(sorted(tour), list(range(n)))

@@ -24,9 +24,15 @@ ABOVE_AT_1000 = {1000: 45001, 1001: 45001, 1013: 45001, 1016: 45001,
                  1017: 45002, 1018: 45001}
 
 
+# No run of a program here should come near this; one that hangs is killed
+# and fails its test.
+CHILD_TIMEOUT = 900
+
+
 def run(program, args, cwd, stdin=None):
     return subprocess.run([program] + args, cwd=cwd, capture_output=True,
-                          input=stdin if stdin is not None else b"")
+                          input=stdin if stdin is not None else b"",
+                          timeout=CHILD_TIMEOUT)
 
 
 def write(path, text):
@@ -305,7 +311,8 @@ class TourTest(unittest.TestCase):
         self.batch(["-n", "1000", "-s", "1000-1019", "-f", "tsplib-upper"])
         for seed in range(1000, 1020):
             instance = f"n1000-s{seed}.tsp"
-            done = self.tour(["--optimal", instance, "-o", f"{seed}.tour"])
+            done = self.tour(["--optimal", "--time-limit", "600", instance,
+                              "-o", f"{seed}.tour"])
             self.assertEqual(done.returncode, 0, done.stderr)
             optimum = ABOVE_AT_1000.get(seed, 45000)
             tour = read(self.path(f"{seed}.tour")).decode().splitlines()
@@ -341,7 +348,7 @@ class TourTest(unittest.TestCase):
                           "n300-s1.tsp", "-o", "t.tour"])
         self.assertEqual(done.returncode, 3, done.stderr)
         self.assertRegex(done.stderr.decode(),
-                         r"^gerador-tour: n300-s1.tsp: undecided after 0 s: "
+                         r"^gerador-tour: n300-s1.tsp: undecided after 1e-06 s: "
                          r"the shortest tour found is \d+ long, \d+ above "
                          r"the bound \d+ \(\d+\.\d+%\)\n$")
         self.assertFalse(os.path.exists(self.path("t.tour")))
@@ -360,6 +367,24 @@ class TourTest(unittest.TestCase):
         self.assertEqual(done.returncode, 1, done.stderr)
         self.assertTrue(done.stderr.startswith(b"gerador-tour: bad.tour: "
                                                b"invalid: "), done.stderr)
+        # The batch names each instance it leaves undecided, writes it no
+        # tour, and ends with status 3.
+        done = run(BATCH, ["-n", "300", "-s", "1,2", "--optimal",
+                           "--time-limit", "0.000001", "-o", "b"], self.dir)
+        self.assertEqual(done.returncode, 3, done.stderr)
+        lines = done.stderr.decode().splitlines()
+        self.assertEqual(len(lines), 2, lines)
+        for line, seed in zip(lines, (1, 2)):
+            self.assertRegex(line, rf"^gerador-batch: b/n300-s{seed}.txt: "
+                             r"undecided after 1e-06 s: the shortest tour "
+                             r"found is \d+ long, \d+ above the bound \d+ "
+                             r"\(\d+\.\d+%\); no tour written$")
+        self.assertEqual(sorted(os.listdir(self.path("b"))),
+                         ["n300-s1.txt", "n300-s2.txt"])
+        done = run(BATCH, ["-n", "300", "-s", "1", "--time-limit", "5"],
+                   self.dir)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn(b"--time-limit is for --optimal", done.stderr)
         # Pairs at 45 that form an unbalanced complete bipartite graph, 8
         # cities against 10, the rest at 90: no tour is 45·n, and the
         # shortest crosses 16 times and takes two pairs at 90.

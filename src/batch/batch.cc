@@ -162,11 +162,8 @@ void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
       } else if (options.optimal) {
         std::lock_guard<std::mutex> hold(queue->lock);
         queue->undecided[position] =
-            paths[0] + ": undecided after " +
-            std::to_string(static_cast<long long>(options.time_limit)) +
-            " s: no tour written; the shortest found is " +
-            std::to_string(optimal.length) + " long, the bound " +
-            std::to_string(optimal.bound);
+            paths[0] + ": " + undecided_text(optimal, options.time_limit) +
+            "; no tour written";
       }
       show_in_place(progress, paths);
     }

@@ -61,8 +61,8 @@ std::string write_whole(const std::string& path, const std::string& text) {
   return "";
 }
 
-// Redraws the search's news on standard error at most kRedraws a second,
-// while it is a terminal.
+// The search's news on standard error, redrawn at most once every
+// kRedrawInterval: five times a second.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 
 struct SearchLine {
@@ -132,10 +132,7 @@ int run_optimal(const TourOptions& options, const InstanceData& instance) {
   const OptimalTour found = find_optimal_tour(distances, search);
   clear_status(&line.line);
   if (found.outcome != OptimalOutcome::kFound) {
-    say(options.instance + ": undecided after " +
-        std::to_string(static_cast<long long>(options.time_limit)) +
-        " s: the shortest tour found is " + std::to_string(found.length) +
-        " long, " + gap_text(found.length, found.bound));
+    say(options.instance + ": " + undecided_text(found, options.time_limit));
     return kUndecided;
   }
   return write_tour(options, found);

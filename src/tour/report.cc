@@ -8,12 +8,6 @@
 namespace gerador {
 namespace {
 
-constexpr double kPercent = 100;
-// Decimals of a gap in percent: at least these, at most enough for the
-// least gap there can be, 1 in 2^62.
-constexpr int kLeastDecimals = 2;
-constexpr int kMostDecimals = 20;
-
 void print_line(FILE* out, const CheckedTour& tour, const LowerBound& bound) {
   const std::string path = printable(tour.path);
   if (!tour.check.valid) {
@@ -55,29 +49,6 @@ void print_row(FILE* out, const std::string& instance, int32_t n,
 }
 
 }  // namespace
-
-std::string gap_percent(int64_t length, int64_t bound) {
-  if (bound <= 0) {
-    return length == bound ? "0.00" : "";
-  }
-  const double percent = kPercent * static_cast<double>(length - bound) /
-                         static_cast<double>(bound);
-  char text[64];
-  for (int decimals = kLeastDecimals;; ++decimals) {
-    std::snprintf(text, sizeof text, "%.*f", decimals, percent);
-    const bool reads_as_zero =
-        std::string(text).find_first_not_of("0.") == std::string::npos;
-    if (length == bound || !reads_as_zero || decimals == kMostDecimals) {
-      return text;
-    }
-  }
-}
-
-std::string gap_text(int64_t length, int64_t bound) {
-  const std::string percent = gap_percent(length, bound);
-  return std::to_string(length - bound) + " above the bound " +
-         std::to_string(bound) + (percent.empty() ? "" : " (" + percent + "%)");
-}
 
 int64_t shortest_length(const std::vector<CheckedTour>& tours) {
   int64_t shortest = std::numeric_limits<int64_t>::max();

@@ -19,14 +19,6 @@ struct CheckedTour {
   int64_t length = 0;  // when valid
 };
 
-// The gap of a length above a bound in percent, with two decimals or as
-// many more as a gap above 0 needs not to read as 0; empty where the bound
-// is 0 and no percentage of it means anything.
-std::string gap_percent(int64_t length, int64_t bound);
-
-// "1 above the bound 45001 (0.0022%)": the gap in units and in percent.
-std::string gap_text(int64_t length, int64_t bound);
-
 // The shortest valid tour's length, or INT64_MAX for none.
 int64_t shortest_length(const std::vector<CheckedTour>& tours);
 

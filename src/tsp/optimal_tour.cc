@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 
 #include "branch_and_bound.h"
@@ -314,6 +315,14 @@ OptimalTour find_optimal_tour(const Distances& distances,
                 "branch and bound on 1-trees, " + std::to_string(search.nodes) +
                     (search.nodes == 1 ? " subproblem" : " subproblems") +
                     ", from Held-Karp's bound " + std::to_string(ascent.bound));
+}
+
+std::string undecided_text(const OptimalTour& found, double seconds) {
+  char limit[32];
+  std::snprintf(limit, sizeof limit, "%g", seconds);
+  return std::string("undecided after ") + limit +
+         " s: the shortest tour found is " + std::to_string(found.length) +
+         " long, " + gap_text(found.length, found.bound);
 }
 
 std::string optimal_tour_text(const std::string& name,

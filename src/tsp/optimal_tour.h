@@ -66,6 +66,11 @@ struct OptimalTour {
 OptimalTour find_optimal_tour(const Distances& distances,
                               const SearchOptions& options);
 
+// What an undecided search came to, for a message after the instance's
+// name: "undecided after 60 s: the shortest tour found is 31504 long, 3
+// above the bound 31501 (0.0095%)".
+std::string undecided_text(const OptimalTour& found, double seconds);
+
 // The found tour as a TSPLIB tour file (TYPE: TOUR, cities from 1), its
 // COMMENT giving its length and why it is shortest.
 std::string optimal_tour_text(const std::string& name,

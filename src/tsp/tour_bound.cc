@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -27,6 +28,12 @@ constexpr int kLeastDefaultIterations = 10;
 // Toward a tour, Volgenant and Jonker's schedule takes this many times the
 // default 1-trees: what these instances need to close the last units.
 constexpr int kAscentSchedule = 2;
+
+constexpr double kPercent = 100;
+// Decimals of a gap in percent: at least these, at most enough for the
+// least gap there can be, 1 in 2^62.
+constexpr int kLeastDecimals = 2;
+constexpr int kMostDecimals = 20;
 
 // A tour this close above the bound gets the ascent toward its length,
 // which usually proves it shortest or shows how far it is.
@@ -256,6 +263,29 @@ LowerBound best_lower_bound(const Distances& distances, int iterations,
     bound.tour = ascent.tour;
   }
   return bound;
+}
+
+std::string gap_percent(int64_t length, int64_t bound) {
+  if (bound <= 0) {
+    return length == bound ? "0.00" : "";
+  }
+  const double percent = kPercent * static_cast<double>(length - bound) /
+                         static_cast<double>(bound);
+  char text[64];
+  for (int decimals = kLeastDecimals;; ++decimals) {
+    std::snprintf(text, sizeof text, "%.*f", decimals, percent);
+    const bool reads_as_zero =
+        std::string(text).find_first_not_of("0.") == std::string::npos;
+    if (length == bound || !reads_as_zero || decimals == kMostDecimals) {
+      return text;
+    }
+  }
+}
+
+std::string gap_text(int64_t length, int64_t bound) {
+  const std::string percent = gap_percent(length, bound);
+  return std::to_string(length - bound) + " above the bound " +
+         std::to_string(bound) + (percent.empty() ? "" : " (" + percent + "%)");
 }
 
 std::string proof_text(const LowerBound& bound) {

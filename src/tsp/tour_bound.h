@@ -89,6 +89,14 @@ int default_bound_iterations(int32_t n);
 LowerBound best_lower_bound(const Distances& distances, int iterations,
                             int64_t enough, Clock::time_point deadline);
 
+// The gap of a length above a bound in percent, with two decimals or as
+// many more as a gap above 0 needs not to read as 0; empty where the bound
+// is 0 and no percentage of it means anything.
+std::string gap_percent(int64_t length, int64_t bound);
+
+// "1 above the bound 45001 (0.0022%)": the gap in units and in percent.
+std::string gap_text(int64_t length, int64_t bound);
+
 // How the bound was proven, in words: "every distance is at least 45".
 std::string proof_text(const LowerBound& bound);
 
