@@ -21,20 +21,11 @@ import sys
 import tempfile
 import time
 
-from bench import BUILD, GNU_TIME
+from bench import GNU_TIME
+from tour_bench import BATCH, TOUR, build
 
-TOUR = os.path.join(BUILD, "gerador-tour")
-BATCH = os.path.join(BUILD, "gerador-batch")
 KEY = "0b7e5eed"
 COUNTS = [17, 50, 100, 200, 500, 700, 1000, 1500]
-
-
-def build():
-    subprocess.run(["cmake", "-S", os.path.dirname(BUILD), "-B", BUILD,
-                    "-DCMAKE_BUILD_TYPE=Release"],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", BUILD, "--target", "gerador-batch",
-                    "gerador-tour"], check=True, stdout=subprocess.DEVNULL)
 
 
 def proof_kind(comment):

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -12,28 +11,14 @@
 #include "branch_and_bound.h"
 #include "distances.h"
 #include "one_tree.h"
-#include "splitmix.h"
-#include "triangle.h"
+#include "tsp_instances.h"
 
 namespace gerador {
 namespace {
 
-const Clock::time_point kNoDeadline = Clock::time_point::max();
-
-std::vector<uint8_t> instance_triangle(int32_t n, uint32_t seed) {
-  std::vector<uint8_t> triangle(pair_count(n) + 1);
-  const std::atomic<bool> never{false};
-  EXPECT_TRUE(fill_triangle(triangle.data(), n, seed, never, nullptr));
-  return triangle;
-}
-
 // Distances from 0 to 999: many more of them than gerador's hundred.
 std::vector<int32_t> wide_triangle(int32_t n, uint64_t seed) {
-  std::vector<int32_t> triangle(pair_count(n) + 1);
-  for (int32_t& distance : triangle) {
-    distance = static_cast<int32_t>(splitmix_next(&seed) % 1000);
-  }
-  return triangle;
+  return random_triangle(n, seed, 1000);
 }
 
 // The oracle: the shortest tour's length by dynamic programming over the
@@ -69,13 +54,6 @@ int64_t oracle_optimum(const Distances& distances) {
         best, cost[all * size_t(m) + size_t(last)] + distances.at(last + 1, 0));
   }
   return best;
-}
-
-bool is_tour(std::vector<int32_t> tour, int32_t n) {
-  std::sort(tour.begin(), tour.end());
-  std::vector<int32_t> every(static_cast<size_t>(n));
-  std::iota(every.begin(), every.end(), 0);
-  return tour == every;
 }
 
 std::vector<std::vector<int32_t>> every_pair(int32_t n) {

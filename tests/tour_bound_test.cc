@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <numeric>
 #include <vector>
@@ -12,28 +11,14 @@
 #include "one_tree.h"
 #include "optimal_tour.h"
 #include "splitmix.h"
-#include "triangle.h"
+#include "tsp_instances.h"
 
 namespace gerador {
 namespace {
 
-// gerador's instance of n cities and this seed, as its triangle.
-const Clock::time_point kNoDeadline = Clock::time_point::max();
-
-std::vector<uint8_t> instance_triangle(int32_t n, uint32_t seed) {
-  std::vector<uint8_t> triangle(pair_count(n) + 1);
-  const std::atomic<bool> never{false};
-  EXPECT_TRUE(fill_triangle(triangle.data(), n, seed, never, nullptr));
-  return triangle;
-}
-
 // Symmetric distances of any size, up to the largest a file may hold.
 std::vector<int32_t> wide_triangle(int32_t n, uint64_t seed) {
-  std::vector<int32_t> triangle(pair_count(n) + 1);
-  for (int32_t& distance : triangle) {
-    distance = static_cast<int32_t>(splitmix_next(&seed) >> 33);
-  }
-  return triangle;
+  return random_triangle(n, seed, uint64_t{1} << 31);
 }
 
 // The shortest tour's length by trying every order of cities 1 to n-1.
@@ -45,13 +30,6 @@ int64_t brute_force_optimum(const Distances& distances) {
     best = std::min(best, tour_length(distances, tour));
   }
   return best;
-}
-
-bool is_tour(std::vector<int32_t> tour, int32_t n) {
-  std::sort(tour.begin(), tour.end());
-  std::vector<int32_t> every(static_cast<size_t>(n));
-  std::iota(every.begin(), every.end(), 0);
-  return tour == every;
 }
 
 void expect_bounds_prove(const Distances& distances) {
