@@ -66,9 +66,8 @@ void ascend(const Distances& distances, int64_t target,
 // much the least 1-tree under `penalty` grows when it must hold the pair.
 // A pair whose alpha lifts the bound to `limit` or more is in no tour
 // shorter than `limit` and is left out; of the rest, at most `most` a
-// city are kept, least alpha first (all when most is 0). The lists are
-// symmetric where both ends keep the pair; a pair is in no tour shorter
-// than limit unless it is in its ends' lists when most is 0.
+// city are kept, least alpha first (all when most is 0). So with most 0,
+// every pair of every tour shorter than `limit` is in both its ends' lists.
 std::vector<std::vector<int32_t>> alpha_nearest(
     const Distances& distances, const std::vector<int64_t>& penalty,
     int64_t limit, int most);
