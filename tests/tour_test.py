@@ -10,12 +10,15 @@ import os
 import re
 import random
 import resource
+import signal
+import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
-TOUR = BATCH = None
+TOUR = BATCH = RENAME_STOPS = None
 
 # The seeds at 1000 cities whose optimum is above 45·n, with that optimum,
 # as the README's table gives them: the other 14 of 1000 to 1019 have a
@@ -482,7 +485,131 @@ class SharedSeedsTest(unittest.TestCase):
                                 check.stdout)
 
 
+class OutputFileTest(unittest.TestCase):
+    """-o's file: written as its kind allows, never an input, and nothing
+    left behind when the write fails or a signal ends the program."""
+
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.dir = self.work.name
+        self.addCleanup(self.work.cleanup)
+        done = run(BATCH, ["-n", "12", "-s", "4", "-o", self.dir], self.dir)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.instance = read(self.path("n12-s4.txt"))
+        self.tour_text = run(TOUR, ["--optimal", "n12-s4.txt"],
+                             self.dir).stdout
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def optimal(self, output, extra=()):
+        return run(TOUR, ["--optimal", "n12-s4.txt", *extra, "-o", output],
+                   self.dir)
+
+    def left_over(self):
+        return sorted(name for name in os.listdir(self.dir) if "tmp" in name)
+
+    def test_links_are_followed_and_inputs_refused(self):
+        os.symlink("target.tour", self.path("dangling"))
+        write(self.path("old.tour"), "old")
+        os.symlink("old.tour", self.path("to-old"))
+        os.symlink("n12-s4.txt", self.path("to-instance"))
+        write(self.path("start.tour"), self.tour_text)
+        cases = [  # output, extra arguments, status, file and its text after
+            ("dangling", [], 0, "target.tour", self.tour_text),
+            ("to-old", [], 0, "old.tour", self.tour_text),
+            ("n12-s4.txt", [], 1, "n12-s4.txt", self.instance),
+            ("to-instance", [], 1, "n12-s4.txt", self.instance),
+            ("start.tour", ["start.tour"], 1, "start.tour",
+             self.tour_text),
+        ]
+        for output, extra, status, landed, text in cases:
+            with self.subTest(output=output):
+                done = self.optimal(output, extra)
+                self.assertEqual(done.returncode, status, done.stderr)
+                self.assertEqual(read(self.path(landed)), text)
+                if status == 1:
+                    self.assertRegex(done.stderr.decode(),
+                                     f"^gerador-tour: will not write {output}:"
+                                     r" it is .*, which it would replace\n$")
+        self.assertTrue(os.path.islink(self.path("to-old")))
+        self.assertEqual(self.left_over(), [])
+
+    def test_devices_and_fifos_are_written_straight(self):
+        device = self.path("null")
+        try:
+            os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        except PermissionError:
+            if os.environ.get("CI"):
+                raise
+            self.skipTest("mknod needs root")
+        done = self.optimal("null")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(stat.S_ISCHR(os.lstat(device).st_mode))
+
+        os.mkfifo(self.path("fifo"))
+        child = subprocess.Popen(
+            [TOUR, "--optimal", "n12-s4.txt", "-o", "fifo"], cwd=self.dir,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        try:
+            # Opened without waiting for the writer, so a writer that never
+            # comes fails the test instead of hanging it.
+            reader = os.open(self.path("fifo"), os.O_RDONLY | os.O_NONBLOCK)
+            got = b""
+            deadline = time.monotonic() + CHILD_TIMEOUT
+            while time.monotonic() < deadline:
+                try:
+                    piece = os.read(reader, 65536)
+                except BlockingIOError:
+                    time.sleep(0.01)
+                    continue
+                if not piece and child.poll() is not None:
+                    break
+                got += piece
+            os.close(reader)
+            self.assertEqual(child.wait(timeout=CHILD_TIMEOUT), 0)
+        finally:
+            child.kill()
+            child.wait()
+        self.assertEqual(got, self.tour_text)
+        self.assertTrue(stat.S_ISFIFO(os.lstat(self.path("fifo")).st_mode))
+
+    def test_size_limit_is_reported_and_leaves_nothing(self):
+        def limited():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (100, 100))
+        done = subprocess.run(
+            [TOUR, "--optimal", "n12-s4.txt", "-o", "t.tour"], cwd=self.dir,
+            capture_output=True, stdin=subprocess.DEVNULL,
+            preexec_fn=limited, timeout=CHILD_TIMEOUT)
+        self.assertEqual((done.returncode, done.stderr), (
+            1, b"gerador-tour: cannot write t.tour: File too large\n"))
+        self.assertFalse(os.path.exists(self.path("t.tour")))
+        self.assertEqual(self.left_over(), [])
+
+    @unittest.skipIf(os.environ.get("GERADOR_SANITIZED") == "1",
+                     "the shim is not preloaded beside the sanitizers")
+    def test_a_signal_before_the_rename_leaves_nothing(self):
+        write(self.path("t.tour"), "earlier")
+        child = subprocess.Popen(
+            [TOUR, "--optimal", "n12-s4.txt", "-o", "t.tour"], cwd=self.dir,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            env=dict(os.environ, LD_PRELOAD=RENAME_STOPS))
+        try:
+            _, status = os.waitpid(child.pid, os.WUNTRACED)
+            self.assertTrue(os.WIFSTOPPED(status))
+            self.assertEqual(len(self.left_over()), 1)
+            child.send_signal(signal.SIGTERM)
+            child.send_signal(signal.SIGCONT)
+            self.assertEqual(child.wait(timeout=CHILD_TIMEOUT),
+                             -signal.SIGTERM)
+        finally:
+            child.kill()
+            child.wait()
+        self.assertEqual(self.left_over(), [])
+        self.assertEqual(read(self.path("t.tour")), b"earlier")
+
+
 if __name__ == "__main__":
-    TOUR, BATCH = sys.argv[1:3]
-    del sys.argv[1:3]
+    TOUR, BATCH, RENAME_STOPS = sys.argv[1:4]
+    del sys.argv[1:4]
     unittest.main()

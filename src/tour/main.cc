@@ -12,6 +12,7 @@
 #include "machine.h"
 #include "one_tree.h"
 #include "optimal_command.h"
+#include "output_cleanup.h"
 #include "report.h"
 #include "say.h"
 #include "tour_bound.h"
@@ -58,6 +59,7 @@ int check_tours(const gerador::TourOptions& options,
 }  // namespace
 
 int main(int argc, char** argv) {
+  gerador::remove_output_on_ending_signals();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0),
                                            argv + argc);
   gerador::TourOptions options;

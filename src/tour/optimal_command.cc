@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "machine.h"
 #include "one_tree.h"
 #include "optimal_tour.h"
+#include "output_file.h"
 #include "report.h"
 #include "say.h"
 #include "status_line.h"
@@ -31,34 +32,6 @@ std::string tour_name(const std::string& instance) {
     name.erase(dot);
   }
   return name + ".opt.tour";
-}
-
-// Writes the text to a file of its own beside path, then gives it path's
-// name, so that path is never seen part written. Returns the failure's
-// message, or an empty one.
-std::string write_whole(const std::string& path, const std::string& text) {
-  const std::string temporary =
-      path + ".tmp-" + std::to_string(process_number());
-  FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    return "cannot create " + temporary + ": " + error_text(last_error());
-  }
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-      std::fflush(file) == 0;
-  const int write_error = last_write_error();
-  if (std::fclose(file) != 0 || !written) {
-    const int error = written ? last_write_error() : write_error;
-    std::remove(temporary.c_str());
-    return "cannot write " + path + ": " + error_text(error);
-  }
-  std::error_code failure;
-  std::filesystem::rename(temporary, path, failure);
-  if (failure) {
-    std::remove(temporary.c_str());
-    return "cannot name " + path + ": " + error_text(error_of(failure));
-  }
-  return "";
 }
 
 // The search's news on standard error, redrawn at most once every
@@ -100,7 +73,11 @@ int write_tour(const TourOptions& options, const OptimalTour& found) {
     }
     return 0;
   }
-  const std::string failure = write_whole(options.output, text);
+  std::vector<std::string> inputs = {options.instance};
+  if (!options.start.empty()) {
+    inputs.push_back(options.start);
+  }
+  const std::string failure = write_output_file(options.output, text, inputs);
   if (!failure.empty()) {
     say(failure);
     return 1;

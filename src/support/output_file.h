@@ -1,0 +1,44 @@
+// A file the user names for a program's output, written the way its kind
+// allows, so that it never holds part of the output and nothing else is
+// replaced: the one rule for every output path given on a command line.
+#ifndef GERADOR_OUTPUT_FILE_H_
+#define GERADOR_OUTPUT_FILE_H_
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace gerador {
+
+// Writes `text` to `path`:
+// - a new name or a regular file gets a temporary beside it, renamed over
+//   it once whole, so that path is never seen part written;
+// - a symbolic link is followed, and its target replaced the same way;
+// - a device, a FIFO or a terminal, which has nothing to rename over, is
+//   written straight;
+// - a path that is the same file as one of `inputs` ("-" for standard
+//   input) is refused before anything is written.
+// Returns an empty string, or the failure's message, naming path.
+std::string write_output_file(const std::string& path, const std::string& text,
+                              const std::vector<std::string>& inputs);
+
+// Removes the temporary of a write_output_file under way, if any. Safe in
+// a signal handler: the program's handler for an ending signal calls it.
+void remove_unfinished_output();
+
+// The platform's part of the above.
+
+// Creates `path` as a new file for writing, failing where it exists.
+// Returns nullptr with the cause in errno.
+FILE* create_new_file(const std::string& path);
+
+// Removes the file at once. Safe in a signal handler.
+void remove_now(const char* path);
+
+// The path by which standard input is reached, for the same-file check;
+// empty where there is none.
+std::string standard_input_path();
+
+}  // namespace gerador
+
+#endif  // GERADOR_OUTPUT_FILE_H_
