@@ -7,6 +7,7 @@ install into a virtual environment without a network.
 
 import os
 import shutil
+import stat
 import subprocess
 import sys
 
@@ -78,6 +79,26 @@ def test_write_then_read_gives_the_matrix(tmp_path, form):
     gerador.write(path, d, format=form)
     assert (gerador.read(path) == d).all()
     assert os.listdir(tmp_path) == [f"m.{form}"]
+
+
+def test_write_follows_links_and_writes_devices_straight(tmp_path):
+    d = gerador.instance(5, 1)
+    (tmp_path / "old.txt").write_bytes(b"old")
+    (tmp_path / "link.txt").symlink_to("old.txt")
+    gerador.write(tmp_path / "link.txt", d)
+    assert (tmp_path / "link.txt").is_symlink()
+    assert np.array_equal(gerador.read(tmp_path / "old.txt"), d)
+    device = tmp_path / "null"
+    try:
+        os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+    except PermissionError:
+        if os.environ.get("CI"):
+            raise
+        pytest.skip("mknod needs root")
+    gerador.write(device, d)
+    assert stat.S_ISCHR(os.lstat(device).st_mode)
+    assert sorted(p.name for p in tmp_path.iterdir()) == [
+        "link.txt", "null", "old.txt"]
 
 
 def test_write_is_byte_for_byte_gerador_batch(made, tmp_path):

@@ -246,6 +246,18 @@ class ToTsplibTest(unittest.TestCase):
                 self.assertIn(f"cannot write {target}".encode(), run.stderr)
                 self.assertEqual(self.files(), ["a.txt"])
 
+    def test_an_output_that_is_the_instance_is_refused(self):
+        os.symlink("a.txt", os.path.join(self.work, "link.txt"))
+        for target in ["a.txt", "link.txt"]:
+            with self.subTest(target=target):
+                run = self.convert(SEED_ZERO_4, "a.txt", target)
+                self.assertEqual((run.returncode, run.stderr), (1, (
+                    f"to-tsplib: will not write {target}: it is a.txt, "
+                    "which it would replace\n").encode()))
+                with open(os.path.join(self.work, "a.txt"), "rb") as f:
+                    self.assertEqual(f.read(), SEED_ZERO_4)
+                self.assertEqual(self.files(), ["a.txt", "link.txt"])
+
     def test_an_earlier_output_stays_until_the_new_one_is_whole(self):
         with open(os.path.join(self.work, "a.tsp"), "wb") as f:
             f.write(SEED_ZERO_4_TSPLIB)

@@ -2,10 +2,10 @@
 
 import itertools
 import os
-import secrets
 
 import numpy as np
 
+from ._output import open_output, put_in_place, remove_unfinished_outputs
 from ._random import mirror_upper_triangle
 
 LARGEST_DISTANCE = 2**31 - 1
@@ -525,9 +525,10 @@ def write(path: "str | os.PathLike[str]", d: "np.typing.ArrayLike",
     gerador writes a.txt, "tsplib" (FULL_MATRIX), "tsplib-upper"
     (UPPER_ROW) or "npy" as numpy.save writes an int32 array.
 
-    The file is written under a temporary name beside path and renamed into
-    place once whole, so an error leaves no partial file (an earlier one
-    stays as it was). A TSPLIB file is named `name` (by default the file's
+    A regular file is written under a temporary name beside path and
+    renamed into place once whole, so an error leaves no partial file (an
+    earlier one stays as it was); a symbolic link is followed, and a device
+    or a FIFO written straight. A TSPLIB file is named `name` (by default the file's
     own name without its extension) and commented `comment` (by default
     "gerador instance, N cities").
     """
@@ -541,17 +542,9 @@ def write(path: "str | os.PathLike[str]", d: "np.typing.ArrayLike",
         name = os.path.splitext(base)[0]
     if comment is None:
         comment = f"gerador instance, {cities(d.shape[0])}"
-    while True:
-        temporary = os.path.join(directory,
-                                 f".{base}.{secrets.token_hex(8)}.tmp")
-        try:
-            fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL |
-                         getattr(os, "O_BINARY", 0), 0o666)
-            break
-        except FileExistsError:
-            continue
+    out, temporary, real = open_output(target)
     try:
-        with os.fdopen(fd, "wb") as out:
+        with out:
             if format == "txt":
                 write_txt(out, d)
             elif format == "npy":
@@ -559,10 +552,6 @@ def write(path: "str | os.PathLike[str]", d: "np.typing.ArrayLike",
             else:
                 write_tsplib(out, d, name, comment,
                              upper=format == "tsplib-upper")
-        os.replace(temporary, target)
-    except BaseException:
-        try:
-            os.remove(temporary)
-        except FileNotFoundError:
-            pass
-        raise
+        put_in_place(temporary, real)
+    finally:
+        remove_unfinished_outputs()

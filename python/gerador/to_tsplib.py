@@ -29,13 +29,14 @@ leaves no output file behind.
 """
 
 import os
-import secrets
 import shutil
 import signal
 import sys
 import tempfile
 
 from ._io import NotAnInstance, ReadFailed, cities, read_txt, write_tsplib
+from ._output import (SameFileAsInput, open_output, put_in_place,
+                      remove_unfinished_outputs)
 
 # Messages name the command as it was called (to-tsplib, or installed
 # gerador-to-tsplib), or the module when run with python3 -m.
@@ -59,11 +60,6 @@ def ending_signals():
             if number not in left_alone and number not in library_own]
 
 
-# The temporary output, named here before it is created and until it is
-# renamed into place, so that a signal at any moment can remove it.
-unfinished_outputs = set()
-
-
 def end_on_signal(signal_number, _frame):
     """Removes the unfinished output and dies of the signal: run at any
     point of the conversion, it leaves nothing behind to catch or clean."""
@@ -77,35 +73,13 @@ def convert(stream, out, name):
     write_tsplib(out, d, name, f"gerador instance, {cities(d.shape[0])}")
 
 
-def open_output(target):
-    """Returns (stream, temporary path or None) for the output.
-
-    A regular file, or a new one, is written under a temporary name beside
-    it; a device or a FIFO, which keeps nothing to remove, directly.
-    Standard output gets a temporary file of its own, copied when whole.
-    """
+def open_output_of(target, source):
+    """Returns (stream, temporary or None, the file target names) for the
+    output; standard output gets a temporary file of its own, copied when
+    whole."""
     if target == "-":
-        return tempfile.TemporaryFile(), None
-    real = os.path.realpath(target)
-    if os.path.exists(real) and not os.path.isfile(real):
-        return open(real, "wb"), None
-    directory, base = os.path.split(real)
-    while True:
-        # 64 random bits: a name taken by someone else is retried, and is
-        # only ever in the set while the open that refuses it runs.
-        temporary = os.path.join(directory,
-                                 f".{base}.{secrets.token_hex(8)}.tmp")
-        unfinished_outputs.add(temporary)
-        try:
-            fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL |
-                         getattr(os, "O_BINARY", 0), 0o600)
-        except FileExistsError:
-            unfinished_outputs.discard(temporary)
-            continue
-        except OSError:
-            unfinished_outputs.discard(temporary)
-            raise
-        return os.fdopen(fd, "wb"), temporary
+        return tempfile.TemporaryFile(), None, None
+    return open_output(target, [] if source == "-" else [source])
 
 
 def die_of(signal_number):
@@ -149,7 +123,7 @@ def main(argv):
             say(f"{PROGRAM}: cannot read {source}: {error.strerror}\n")
             return 1
         try:
-            out, temporary = open_output(target)
+            out, temporary, real = open_output_of(target, source)
             with stream:
                 convert(stream, out, name)
             if target == "-":
@@ -157,10 +131,10 @@ def main(argv):
                 shutil.copyfileobj(out, sys.stdout.buffer)
                 sys.stdout.buffer.flush()
             out.close()
-            if temporary is not None:
-                os.chmod(temporary, 0o666 & ~current_umask())
-                os.replace(temporary, os.path.realpath(target))
-                unfinished_outputs.discard(temporary)
+            put_in_place(temporary, real)
+        except SameFileAsInput as error:
+            say(f"{PROGRAM}: {error}\n")
+            return 1
         except NotAnInstance as error:
             say(f"{PROGRAM}: {source} is not a whole instance: {error}\n")
             return 1
@@ -182,20 +156,6 @@ def main(argv):
             out.close()
         remove_unfinished_outputs()
     return 0
-
-
-def current_umask():
-    mask = os.umask(0)
-    os.umask(mask)
-    return mask
-
-
-def remove_unfinished_outputs():
-    for path in list(unfinished_outputs):
-        try:
-            os.remove(path)
-        except FileNotFoundError:
-            pass
 
 
 def run():
