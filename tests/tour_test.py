@@ -177,6 +177,19 @@ class TourTest(unittest.TestCase):
             ("no-section.tour", "NAME: t\nTYPE: TOUR\n",
              "the file ends before TOUR_SECTION"),
             ("empty.tour", "", "the file is empty"),
+            ("negative.list", "-4\n0 1 2 3\n",
+             "line 1: -4 is not a count of cities"),
+            ("ended.list", "5\n0 1 -1 2 3 4\n",
+             "line 2: -1 ends the list after 2 of its 5 cities"),
+            ("line-one.list", "5 0 1 1 3 4\n",
+             "line 1: city 1 appears twice (first on line 1)"),
+            # Read in two, the long word was once city 0, and the list a
+            # whole tour.
+            ("long.list", "5\n" + "0" * 65536 + "1 2 3 4\n",
+             "line 2: '" + "0" * 40 + "...' is too long for a city"),
+            ("keyword-twice.tour",
+             "DIMENSION: 5\nDIMENSION: 5\nTOUR_SECTION\n",
+             "line 2: DIMENSION is given again (first on line 1)"),
         ]
         for name, text, fault in cases:
             write(self.path(name), text)
@@ -249,17 +262,74 @@ class TourTest(unittest.TestCase):
             ("3\n0 5 6\n5 0 7\n6 7 0\n8\n",
              "line 5: '8' follows the whole matrix"),
             ("", "the file is empty"),
+            ("-1 \n", "line 1: the count -1 is not a count of cities"),
+            ("3\n0 5 6\n5 0\n",
+             "the file ends after 5 of the matrix's 9 numbers"),
+            # 2^32 + 45, which a 32-bit sum would take for 45.
+            ("3\n0 5 4294967341\n5 0 7\n4294967341 7 0\n",
+             "line 2: the distance 4294967341 is out of range"),
+            ("3\n0 5 1000000000000000000\n5 0 7\n1000000000000000000 7 0\n",
+             "line 2: 1000000000000000000 is too large for a distance"),
+            (tsplib(3, "FULL_MATRIX", symmetric).replace("EOF", "FOO"),
+             "line 10: 'FOO' follows the whole matrix"),
+            (tsplib(3, "FULL_MATRIX", symmetric).replace(
+                "DIMENSION: 3\n", "DIMENSION: 3\nDIMENSION: 4\n"),
+             "line 4: DIMENSION is given again (first on line 3)"),
+            # Read in two, the long word was once a distance of 0, and the
+            # file a whole instance.
+            ("3 " + "0" * 65536 + "5 6 5 0 7 6 7 0 ",
+             "line 1: '" + "0" * 40 + "...' is too long for a distance"),
+            ("3\n0 5 " + "\0" * 1000 + "\n",
+             "line 2: '" + "\\x00" * 40 + "...' is not a distance\n"),
+            ("3\n0 5 caf\xe9\n", "line 2: 'caf\\xe9' is not a distance\n"),
         ]
         for k, (text, fault) in enumerate(cases):
-            write(self.path(f"{k}.tsp"), text)
+            write(self.path(f"{k}.tsp"),
+                  text.encode("latin-1") if isinstance(text, str) else text)
             done = self.tour([f"{k}.tsp"])
-            self.assertEqual(done.returncode, 1, (text, done.stdout))
+            self.assertEqual(done.returncode, 1, (text[:80], done.stdout))
             self.assertTrue(done.stderr.decode().startswith(
-                f"gerador-tour: {k}.tsp: {fault}"), (done.stderr, fault))
+                f"gerador-tour: {k}.tsp: {fault}"), (done.stderr[:300], fault))
         write(self.path("no-eof.tsp"), tsplib(3, "FULL_MATRIX", symmetric)[:-4])
         done = self.tour(["no-eof.tsp"])
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertIn(b"every tour at least 18", done.stdout)
+
+    def test_files_as_other_tools_write_them_are_read(self):
+        # Each instance with a tour, and that tour's length.
+        wide = [[0, 256, 2147483647], [256, 0, 1], [2147483647, 1, 0]]
+        symmetric = [[0, 5, 6], [5, 0, 7], [6, 7, 0]]
+        cases = [
+            ("3\r\n0 5 6\r\n5 0 7\r\n6 7 0\r\n", "3\r\n0 1 2\r\n", 18),
+            (tsplib(3, "FULL_MATRIX", symmetric).replace("\n", "\r\n"),
+             tsplib_tour([0, 1, 2]).replace("\n", "\r\n"), 18),
+            (tsplib(3, "FULL_MATRIX", wide), "3\n0 1 2\n", 2147483904),
+            ("3\n0 256 6\n256 0 7\n6 7 0\n", "3 2 1 0\n", 269),
+            (tsplib(3, "FULL_MATRIX", symmetric).lower(),
+             tsplib_tour([2, 0, 1]).lower(), 18),
+            ("3\n0 5 6\n5 0 7\n6 7 0\n", "3\n0 1 2\n-1\n", 18),
+            (tsplib(3, "UPPER_ROW", [[5, 6], [7], []]),
+             "TYPE: TOUR\nTOUR_SECTION\n1 3 2\nEOF\n", 18),
+        ]
+        for k, (instance, tour, length) in enumerate(cases):
+            with self.subTest(instance=instance, tour=tour):
+                write(self.path("i"), instance)
+                write(self.path("t"), tour)
+                done = self.tour(["i", "t"])
+                self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+                self.assertIn(f"t: valid, length {length},".encode(),
+                              done.stdout)
+
+    def test_unreadable_inputs_name_their_cause(self):
+        os.mkdir(self.path("folder"))
+        done = self.tour(["folder"])
+        self.assertEqual((done.returncode, done.stderr), (
+            1, b"gerador-tour: folder: cannot read it: Is a directory\n"))
+        done = subprocess.run([TOUR, "-"], cwd=self.dir, capture_output=True,
+                              stdin=subprocess.DEVNULL, timeout=CHILD_TIMEOUT,
+                              preexec_fn=lambda: os.close(0))
+        self.assertEqual((done.returncode, done.stderr), (
+            1, b"gerador-tour: -: cannot read it: standard input is closed\n"))
 
     def test_mutated_files_never_crash_it(self):
         self.batch(["-n", "20", "-s", "9", "-f", "tsplib-upper"])

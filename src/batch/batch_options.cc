@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "decimal.h"
+#include "input_file.h"
 #include "machine.h"
 #include "matriz.h"
 #include "seed_order.h"
@@ -102,9 +103,8 @@ std::vector<std::string> split_seed_text(const std::string& text) {
 
 bool read_whole(const std::string& path, std::string* text,
                 std::string* error) {
-  FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  FILE* file = open_input(path, error);
   if (file == nullptr) {
-    *error = "cannot open it: " + error_text(last_error());
     return false;
   }
   char piece[1 << 16];
@@ -118,7 +118,7 @@ bool read_whole(const std::string& path, std::string* text,
     std::fclose(file);
   }
   if (!read) {
-    *error = "cannot read it: " + error_text(cause);
+    *error = read_failure_text(path, cause);
   }
   return read;
 }

@@ -31,6 +31,21 @@ std::string printable(const std::string& text) {
   return shown;
 }
 
+std::string quoted(const std::string& text) {
+  std::string shown;
+  for (size_t k = 0; k < text.size() && k < kQuotedLength; ++k) {
+    const unsigned char byte = static_cast<unsigned char>(text[k]);
+    if (byte >= kFirstPrintable && byte < kDelete) {
+      shown += text[k];
+    } else {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      shown += escape;
+    }
+  }
+  return text.size() > kQuotedLength ? shown + "..." : shown;
+}
+
 void say_as(const char* program, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", program, printable(message).c_str());
 }

@@ -7,6 +7,7 @@
 
 #include "decimal.h"
 #include "matriz.h"
+#include "say.h"
 #include "text_scanner.h"
 
 namespace gerador {
@@ -148,7 +149,7 @@ class MatrixReader {
     const bool more = in_->skip_blanks();
     line_ = in_->line_number();
     if (!more) {
-      *error = in_->failed() ? "cannot read it to its end"
+      *error = in_->failed() ? in_->failure()
                              : "the file ends after " + std::to_string(read_) +
                                    " of the matrix's " +
                                    std::to_string(wanted_) + " numbers";
@@ -158,16 +159,22 @@ class MatrixReader {
       case TextScanner::Number::kRead:
         break;
       case TextScanner::Number::kTooLarge:
-        *error = at_line(line_) + in_->token() + " is too large for a distance";
+        *error = at_line(line_) + quoted(in_->token()) +
+                 " is too large for a distance";
+        return false;
+      case TextScanner::Number::kTooLong:
+        *error = at_line(line_) + "'" + quoted(in_->token()) +
+                 "' is too long for a distance";
         return false;
       case TextScanner::Number::kNotANumber: {
         const std::string& token = in_->token();
         *error =
             at_line(line_) +
             (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
-                 ? token + " ends the matrix after " + std::to_string(read_) +
-                       " of its " + std::to_string(wanted_) + " numbers"
-                 : "'" + token + "' is not a distance");
+                 ? quoted(token) + " ends the matrix after " +
+                       std::to_string(read_) + " of its " +
+                       std::to_string(wanted_) + " numbers"
+                 : "'" + quoted(token) + "' is not a distance");
         return false;
       }
     }
@@ -193,7 +200,7 @@ bool read_count(const std::string& text, int64_t line, const char* what,
                 int32_t* n, std::string* error) {
   uint64_t count = 0;
   if (!read_decimal(text, kLargestCount, &count)) {
-    *error = at_line(line) + what + text +
+    *error = at_line(line) + what + quoted(text) +
              " is not a count of cities up to 2147483647";
     return false;
   }
@@ -201,22 +208,23 @@ bool read_count(const std::string& text, int64_t line, const char* what,
   return true;
 }
 
-// The TSPLIB keywords up to EDGE_WEIGHT_SECTION.
+// The TSPLIB keywords up to EDGE_WEIGHT_SECTION, read whatever their case,
+// as solvers read them.
 bool read_tsplib_header(TextScanner* in, InstanceData* instance, Layout* layout,
                         std::string* error) {
-  bool dimension_given = false;
-  bool explicit_weights = false;
-  bool format_given = false;
+  KeywordLines given;
   std::string key;
   std::string value;
   int64_t line = 0;
   for (;;) {
-    if (!in->keyword("EDGE_WEIGHT_SECTION", &key, &value, &line, error)) {
+    if (!in->keyword("EDGE_WEIGHT_SECTION", &key, &value, &line, error) ||
+        !given.first_time(key, line, error)) {
       return false;
     }
+    const std::string word = upper_case(value);
     if (key == "TYPE") {
-      if (value != "TSP") {
-        *error = at_line(line) + "TYPE " + value +
+      if (word != "TSP") {
+        *error = at_line(line) + "TYPE " + quoted(value) +
                  ": only symmetric instances, TYPE TSP, are read";
         return false;
       }
@@ -228,42 +236,42 @@ bool read_tsplib_header(TextScanner* in, InstanceData* instance, Layout* layout,
         *error = at_line(line) + "DIMENSION 0: an instance needs a city";
         return false;
       }
-      dimension_given = true;
     } else if (key == "EDGE_WEIGHT_TYPE") {
-      if (value != "EXPLICIT") {
-        *error = at_line(line) + "EDGE_WEIGHT_TYPE " + value +
+      if (word != "EXPLICIT") {
+        *error = at_line(line) + "EDGE_WEIGHT_TYPE " + quoted(value) +
                  " is not read: only EXPLICIT distances are";
         return false;
       }
-      explicit_weights = true;
     } else if (key == "EDGE_WEIGHT_FORMAT") {
-      if (value == "FULL_MATRIX") {
+      if (word == "FULL_MATRIX") {
         *layout = Layout::kFull;
-      } else if (value == "UPPER_ROW") {
+      } else if (word == "UPPER_ROW") {
         *layout = Layout::kUpperRow;
-      } else if (value == "UPPER_DIAG_ROW") {
+      } else if (word == "UPPER_DIAG_ROW") {
         *layout = Layout::kUpperDiagRow;
-      } else if (value == "LOWER_DIAG_ROW") {
+      } else if (word == "LOWER_DIAG_ROW") {
         *layout = Layout::kLowerDiagRow;
       } else {
-        *error = at_line(line) + "EDGE_WEIGHT_FORMAT " + value +
+        *error = at_line(line) + "EDGE_WEIGHT_FORMAT " + quoted(value) +
                  " is not read: FULL_MATRIX, UPPER_ROW, UPPER_DIAG_ROW and "
                  "LOWER_DIAG_ROW are";
         return false;
       }
-      format_given = true;
     } else if (key == "EDGE_WEIGHT_SECTION") {
-      const char* missing = !dimension_given    ? "DIMENSION"
-                            : !explicit_weights ? "EDGE_WEIGHT_TYPE: EXPLICIT"
-                            : !format_given     ? "EDGE_WEIGHT_FORMAT"
-                                                : nullptr;
+      const char* missing = !given.has("DIMENSION") ? "DIMENSION"
+                            : !given.has("EDGE_WEIGHT_TYPE")
+                                ? "EDGE_WEIGHT_TYPE: EXPLICIT"
+                            : !given.has("EDGE_WEIGHT_FORMAT")
+                                ? "EDGE_WEIGHT_FORMAT"
+                                : nullptr;
       if (missing != nullptr) {
         *error = at_line(line) + "EDGE_WEIGHT_SECTION comes without " + missing;
         return false;
       }
       return true;
     } else if (key == "EOF" || key.find("_SECTION") != std::string::npos) {
-      *error = at_line(line) + key + " comes before any EDGE_WEIGHT_SECTION";
+      *error = at_line(line) + quoted(key) +
+               " comes before any EDGE_WEIGHT_SECTION";
       return false;
     }
   }
@@ -273,17 +281,19 @@ bool read_tsplib_header(TextScanner* in, InstanceData* instance, Layout* layout,
 bool check_rest(TextScanner* in, bool tsplib, std::string* error) {
   if (!in->skip_blanks()) {
     if (in->failed()) {
-      *error = "cannot read it to its end";
+      *error = in->failure();
       return false;
     }
     return true;
   }
   const int64_t line = in->line_number();
-  const std::string word = in->word();
-  if (tsplib && (word == "EOF" || word.find("_SECTION") != std::string::npos)) {
+  std::string word;
+  in->word(&word);
+  const std::string key = upper_case(word);
+  if (tsplib && (key == "EOF" || key.find("_SECTION") != std::string::npos)) {
     return true;
   }
-  *error = at_line(line) + "'" + word + "' follows the whole matrix";
+  *error = at_line(line) + "'" + quoted(word) + "' follows the whole matrix";
   return false;
 }
 
@@ -296,10 +306,12 @@ bool read_instance(const std::string& path, InstanceData* instance,
     return false;
   }
   if (!in.skip_blanks()) {
-    *error = in.failed() ? "cannot read it" : "the file is empty";
+    *error = in.failed() ? in.failure() : "the file is empty";
     return false;
   }
-  const bool tsplib = !std::isdigit(in.peek());
+  // A TSPLIB file starts with a keyword; anything else is read as the
+  // count of a txt instance, and refused as that.
+  const bool tsplib = std::isalpha(in.peek());
   Layout layout = Layout::kFull;
   instance->first_city = tsplib ? 1 : 0;
   if (tsplib) {
@@ -308,7 +320,9 @@ bool read_instance(const std::string& path, InstanceData* instance,
     }
   } else {
     const int64_t line = in.line_number();
-    if (!read_count(in.word(), line, "the count ", &instance->n, error)) {
+    std::string count;
+    in.word(&count);
+    if (!read_count(count, line, "the count ", &instance->n, error)) {
       return false;
     }
   }

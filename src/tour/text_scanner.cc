@@ -1,17 +1,13 @@
 #include "text_scanner.h"
 
+#include "input_file.h"
 #include "machine.h"
+#include "say.h"
 
 namespace gerador {
 namespace {
 
 constexpr size_t kPieceBytes = size_t{1} << 20;
-
-bool is_blank(int c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-bool ends_token(int c) { return c == EOF || c == '\n' || is_blank(c); }
 
 std::string trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\v\f");
@@ -27,6 +23,29 @@ std::string at_line(int64_t line) {
   return "line " + std::to_string(line) + ": ";
 }
 
+std::string upper_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return text;
+}
+
+bool KeywordLines::first_time(const std::string& key, int64_t line,
+                              std::string* error) {
+  if (key == "COMMENT") {
+    return true;
+  }
+  const auto earlier = lines_.emplace(key, line);
+  if (!earlier.second) {
+    *error = at_line(line) + quoted(key) + " is given again (first on line " +
+             std::to_string(earlier.first->second) + ")";
+    return false;
+  }
+  return true;
+}
+
 TextScanner::~TextScanner() {
   if (owned_) {
     std::fclose(file_);
@@ -34,16 +53,12 @@ TextScanner::~TextScanner() {
 }
 
 bool TextScanner::open(const std::string& path, std::string* error) {
-  if (path == "-") {
-    file_ = stdin;
-  } else {
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
-      *error = "cannot open it: " + error_text(last_error());
-      return false;
-    }
-    owned_ = true;
+  file_ = open_input(path, error);
+  if (file_ == nullptr) {
+    return false;
   }
+  owned_ = file_ != stdin;
+  path_ = path;
   buffer_.reset(new char[kPieceBytes]);
   next_ = end_ = buffer_.get();
   return true;
@@ -58,6 +73,7 @@ bool TextScanner::refill() {
   end_ = next_ + got;
   if (got == 0 && std::ferror(file_)) {
     failed_ = true;
+    failure_cause_ = last_error();
   }
   return got > 0;
 }
@@ -110,19 +126,27 @@ bool TextScanner::keyword(const char* awaited, std::string* key,
     return false;
   }
   const size_t colon = text.find(':');
-  *key = trimmed(text.substr(0, colon));
+  *key = upper_case(trimmed(text.substr(0, colon)));
   *value = colon == std::string::npos ? "" : trimmed(text.substr(colon + 1));
   return true;
 }
 
-std::string TextScanner::word() {
-  std::string text;
-  for (int c = peek(); !ends_token(c) && text.size() < kLongestLine;
-       c = peek()) {
-    text.push_back(static_cast<char>(c));
+std::string TextScanner::failure() const {
+  return read_failure_text(path_, failure_cause_);
+}
+
+bool TextScanner::word(std::string* text) {
+  text->clear();
+  bool whole = true;
+  for (int c = peek(); !ends_token(c); c = peek()) {
+    if (text->size() < kLongestWord) {
+      text->push_back(static_cast<char>(c));
+    } else {
+      whole = false;
+    }
     ++next_;
   }
-  return text;
+  return whole;
 }
 
 TextScanner::Number TextScanner::number(int64_t* value) {
@@ -144,7 +168,9 @@ TextScanner::Number TextScanner::number(int64_t* value) {
     *value = static_cast<int64_t>(magnitude);
     return Number::kRead;
   }
-  token_ = word();
+  if (!word(&token_)) {
+    return Number::kTooLong;
+  }
   size_t k = 0;
   const bool negative = !token_.empty() && token_[0] == '-';
   if (!token_.empty() && (token_[0] == '-' || token_[0] == '+')) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,32 @@ namespace gerador {
 
 // "line N: ", the start of a message about line N of a file.
 std::string at_line(int64_t line);
+
+// The blanks between tokens on a line, and what ends a token: one
+// definition for every way of reading them.
+inline bool is_blank(int c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+inline bool ends_token(int c) { return c == EOF || c == '\n' || is_blank(c); }
+
+// The text with its ASCII letters in upper case.
+std::string upper_case(std::string text);
+
+// The lines where a file's TSPLIB keywords were given, to refuse one given
+// twice: a file that says two things of one key does not say which holds.
+// COMMENT, which says nothing the reading needs, may come any number of
+// times.
+class KeywordLines {
+ public:
+  // Records the key given on line. Returns false, with *error naming both
+  // lines, when it was given before.
+  bool first_time(const std::string& key, int64_t line, std::string* error);
+  // True once the key is given.
+  bool has(const std::string& key) const { return lines_.count(key) != 0; }
+
+ private:
+  std::map<std::string, int64_t> lines_;
+};
 
 class TextScanner {
  public:
@@ -25,6 +52,9 @@ class TextScanner {
   // Opens the file, or standard input for "-". Returns false with *error
   // naming the cause.
   bool open(const std::string& path, std::string* error);
+
+  // "cannot read it: " and the cause, once failed().
+  std::string failure() const;
 
   // Skips blanks and line breaks. Returns false at the end of the file.
   bool skip_blanks();
@@ -38,16 +68,20 @@ class TextScanner {
   }
 
   // A TSPLIB keyword line, "KEY: VALUE" or "KEY" alone, after blank lines:
-  // its key and its value without the blanks around them, and its line.
+  // its key in upper case and its value without the blanks around them,
+  // and its line.
   // Returns false with *error naming the fault: the file's end ("the file
   // ends before " and `awaited`), or a line longer than kLongestLine.
   bool keyword(const char* awaited, std::string* key, std::string* value,
                int64_t* line, std::string* error);
 
-  // The characters up to the next blank or line break.
-  std::string word();
+  // Takes the characters up to the next blank or line break into *text.
+  // Returns false for a word longer than kLongestWord, which is taken whole
+  // and never cut in two; *text then holds its start.
+  bool word(std::string* text);
 
-  enum class Number { kRead, kNotANumber, kTooLarge };
+  // kTooLong for a token longer than kLongestWord, whose start token() is.
+  enum class Number { kRead, kNotANumber, kTooLarge, kTooLong };
 
   // The common token, read the short way: after blanks and line breaks, one
   // to nine digits ended by a blank or a line break, all in the piece held.
@@ -55,7 +89,8 @@ class TextScanner {
   // number() reads it.
   bool small_number(int64_t* value) {
     const char* at = next_;
-    while (at != end_ && (*at == ' ' || *at == '\n')) {
+    while (at != end_ &&
+           (*at == '\n' || is_blank(static_cast<unsigned char>(*at)))) {
       line_ += *at == '\n';
       ++at;
     }
@@ -67,7 +102,7 @@ class TextScanner {
       ++at;
     }
     if (at == next_ || at == end_ ||
-        !(*at == ' ' || *at == '\n' || *at == '\r' || *at == '\t')) {
+        !ends_token(static_cast<unsigned char>(*at))) {
       return false;
     }
     next_ = at;
@@ -89,6 +124,7 @@ class TextScanner {
   bool failed() const { return failed_; }
 
   static constexpr size_t kLongestLine = 65536;
+  static constexpr size_t kLongestWord = 65536;
   static constexpr ptrdiff_t kSmallDigits = 9;
   static constexpr int64_t kLargestNumber = INT64_C(999999999999999999);
 
@@ -101,6 +137,8 @@ class TextScanner {
   FILE* file_ = nullptr;
   bool owned_ = false;
   bool failed_ = false;
+  int failure_cause_ = 0;
+  std::string path_;
   std::unique_ptr<char[]> buffer_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;

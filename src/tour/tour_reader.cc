@@ -2,41 +2,45 @@
 
 #include <cctype>
 
+#include "say.h"
 #include "text_scanner.h"
 
 namespace gerador {
 namespace {
 
-// The TSPLIB keywords up to TOUR_SECTION.
+// The TSPLIB keywords up to TOUR_SECTION, read whatever their case.
 bool read_tour_header(TextScanner* in, int32_t n, std::string* fault) {
+  KeywordLines given;
   std::string key;
   std::string value;
   int64_t line = 0;
   for (;;) {
-    if (!in->keyword("TOUR_SECTION", &key, &value, &line, fault)) {
+    if (!in->keyword("TOUR_SECTION", &key, &value, &line, fault) ||
+        !given.first_time(key, line, fault)) {
       return false;
     }
     if (key == "TOUR_SECTION") {
       return true;
     }
-    if (key == "TYPE" && value != "TOUR") {
-      *fault = at_line(line) + "TYPE " + value + ": not a tour";
+    if (key == "TYPE" && upper_case(value) != "TOUR") {
+      *fault = at_line(line) + "TYPE " + quoted(value) + ": not a tour";
       return false;
     }
     if (key == "DIMENSION" && value != std::to_string(n)) {
-      *fault = at_line(line) + "DIMENSION " + value +
+      *fault = at_line(line) + "DIMENSION " + quoted(value) +
                " differs from the instance's " + std::to_string(n) + " cities";
       return false;
     }
     if (key == "EOF" || key.find("_SECTION") != std::string::npos) {
-      *fault = at_line(line) + key + " comes before any TOUR_SECTION";
+      *fault = at_line(line) + quoted(key) + " comes before any TOUR_SECTION";
       return false;
     }
   }
 }
 
-// The cities up to -1, EOF or the file's end, numbered from `first`.
-bool read_cities(TextScanner* in, int32_t n, int32_t first,
+// The cities numbered from `first`: a TSPLIB tour's up to -1, EOF or the
+// file's end; a counted list's n of them, which -1 or EOF may follow.
+bool read_cities(TextScanner* in, int32_t n, int32_t first, bool tsplib,
                  std::vector<int32_t>* tour, std::string* fault) {
   std::vector<int64_t> seen_on(static_cast<size_t>(n), 0);
   int64_t city = 0;
@@ -45,16 +49,26 @@ bool read_cities(TextScanner* in, int32_t n, int32_t first,
     const TextScanner::Number read = in->number(&city);
     const std::string token =
         read == TextScanner::Number::kRead ? std::to_string(city) : in->token();
-    if (token == "-1" || token == "EOF") {
-      break;
-    }
-    if (read == TextScanner::Number::kNotANumber) {
-      *fault = at_line(line) + "'" + token + "' is not a city";
+    if (token == "-1" || upper_case(token) == "EOF") {
+      if (tsplib || tour->size() == static_cast<size_t>(n)) {
+        break;
+      }
+      *fault = at_line(line) + quoted(token) + " ends the list after " +
+               std::to_string(tour->size()) + " of its " + std::to_string(n) +
+               " cities";
       return false;
     }
-    if (read == TextScanner::Number::kTooLarge || city < first ||
+    if (read == TextScanner::Number::kNotANumber) {
+      *fault = at_line(line) + "'" + quoted(token) + "' is not a city";
+      return false;
+    }
+    if (read == TextScanner::Number::kTooLong) {
+      *fault = at_line(line) + "'" + quoted(token) + "' is too long for a city";
+      return false;
+    }
+    if (read != TextScanner::Number::kRead || city < first ||
         city >= int64_t{n} + first) {
-      *fault = at_line(line) + "city " + token +
+      *fault = at_line(line) + "city " + quoted(token) +
                " is out of range: the cities are " + std::to_string(first) +
                " to " + std::to_string(int64_t{n} - 1 + first);
       return false;
@@ -70,7 +84,7 @@ bool read_cities(TextScanner* in, int32_t n, int32_t first,
     tour->push_back(index);
   }
   if (in->failed()) {
-    *fault = "cannot read it to its end";
+    *fault = in->failure();
     return false;
   }
   for (int32_t c = 0; c < n; ++c) {
@@ -78,6 +92,25 @@ bool read_cities(TextScanner* in, int32_t n, int32_t first,
       *fault = "city " + std::to_string(c + first) + " is missing";
       return false;
     }
+  }
+  return true;
+}
+
+// A counted list's first token: n, the instance's count.
+bool read_list_count(TextScanner* in, int32_t n, std::string* fault) {
+  const int64_t line = in->line_number();
+  int64_t count = 0;
+  const TextScanner::Number read = in->number(&count);
+  const std::string token =
+      read == TextScanner::Number::kRead ? std::to_string(count) : in->token();
+  if (read != TextScanner::Number::kRead || count < 0) {
+    *fault = at_line(line) + quoted(token) + " is not a count of cities";
+    return false;
+  }
+  if (count != n) {
+    *fault = at_line(line) + "the list has " + token +
+             " cities, the instance " + std::to_string(n);
+    return false;
   }
   return true;
 }
@@ -91,23 +124,18 @@ TourCheck read_tour(const std::string& path, int32_t n) {
     return check;
   }
   if (!in.skip_blanks()) {
-    check.fault = in.failed() ? "cannot read it" : "the file is empty";
+    check.fault = in.failed() ? in.failure() : "the file is empty";
     return check;
   }
-  int32_t first = 1;
-  if (std::isdigit(in.peek())) {
-    first = 0;
-    const int64_t line = in.line_number();
-    const std::string count = in.word();
-    if (count != std::to_string(n)) {
-      check.fault = at_line(line) + "the list has " + count +
-                    " cities, the instance " + std::to_string(n);
-      return check;
-    }
-  } else if (!read_tour_header(&in, n, &check.fault)) {
+  // A TSPLIB tour starts with a keyword; anything else is read as the count
+  // of a list, and refused as that.
+  const bool tsplib = std::isalpha(in.peek());
+  if (tsplib ? !read_tour_header(&in, n, &check.fault)
+             : !read_list_count(&in, n, &check.fault)) {
     return check;
   }
-  check.valid = read_cities(&in, n, first, &check.tour, &check.fault);
+  check.valid = read_cities(&in, n, tsplib ? 1 : 0, tsplib, &check.tour,
+                            &check.fault);
   if (!check.valid) {
     check.tour.clear();
   }
