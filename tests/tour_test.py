@@ -505,8 +505,12 @@ class SharedSeedsTest(unittest.TestCase):
                          listed)
         self.assertEqual(self.made(["-n", "10", "-s", "@-"], "stdin",
                                    b"7 11 13 20-22"), listed)
-        for value, fault in (("@absent", "cannot open it"),
-                             ("@-", "the file holds no seed")):
+        write(os.path.join(self.dir, "accented"), b"7 caf\xe9\x00\n")
+        for value, fault in (
+                ("@absent", "cannot open it: No such file or directory\n"),
+                ("@-", "the file holds no seed\n"),
+                ("@.", "cannot read it: Is a directory\n"),
+                ("@accented", "'caf\\xe9\\x00' is not a seed")):
             done = run(BATCH, ["-n", "1", "-s", value], self.dir, b" \n")
             self.assertEqual(done.returncode, 2)
             self.assertIn(fault.encode(), done.stderr)
@@ -535,7 +539,9 @@ class SharedSeedsTest(unittest.TestCase):
             self.assertEqual(done.returncode, 2, args)
 
     def test_parts_make_the_whole_batch_once(self):
-        args = ["-n", "5,7", "-s", "random:5@2026", "-f", "tsplib",
+        # 16 cities, the most the dynamic program takes, and 17, the fewest
+        # the search takes.
+        args = ["-n", "16,17", "-s", "random:5@2026", "-f", "tsplib",
                 "--optimal"]
         whole = self.made(args, "whole")
         parts = {}
@@ -553,6 +559,23 @@ class SharedSeedsTest(unittest.TestCase):
                     "whole", name[:-4] + ".opt.tour")], self.dir)
                 self.assertTrue(check.stdout.endswith(b", optimal\n"),
                                 check.stdout)
+
+    def test_parts_beyond_the_batch_write_nothing_and_succeed(self):
+        whole = self.made(["-n", "3", "-s", "1,2"], "whole")
+        parts = {}
+        for part in range(1, 6):
+            done = run(BATCH, ["-n", "3", "-s", "1,2", "--part", f"{part}/5",
+                               "-o", f"part{part}"], self.dir)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            if part > 2:
+                self.assertEqual(done.stderr, (
+                    f"gerador-batch: part {part} of 5 holds no instance, "
+                    "nothing to write: the batch has 2 instances\n").encode())
+                continue
+            parts.update({name: read(os.path.join(self.dir, f"part{part}",
+                                                  name))
+                          for name in os.listdir(os.path.join(self.dir, f"part{part}"))})
+        self.assertEqual(parts, whole)
 
 
 class OutputFileTest(unittest.TestCase):

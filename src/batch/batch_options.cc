@@ -9,6 +9,7 @@
 #include "input_file.h"
 #include "machine.h"
 #include "matriz.h"
+#include "say.h"
 #include "seed_order.h"
 
 namespace gerador {
@@ -167,7 +168,7 @@ bool add_seed_item(const std::string& item, const std::string& fault,
           : read_decimal(item.substr(0, dash), kLargestSeed, &first) &&
                 read_decimal(item.substr(dash + 1), kLargestSeed, &last);
   if (!read) {
-    *error = fault + "'" + item +
+    *error = fault + "'" + quoted(item) +
              "' is not a seed, a range FIRST-LAST, @FILE or random:K of "
              "seeds from 0 to 4294967295";
     return false;

@@ -38,11 +38,22 @@ int main(int argc, char** argv) {
   gerador::stop_on_signals();
   const uint64_t seeds = gerador::seeds_per_count(options);
   const uint64_t batch = options.counts.size() * seeds;
+  const uint64_t in_part = gerador::positions_in_part(options, 0, batch);
+  if (in_part == 0) {
+    // A job array may have more tasks than the batch has instances: a
+    // note on standard error, where it does not join the files' list.
+    gerador::say("part " + std::to_string(options.part) + " of " +
+                 std::to_string(options.parts) +
+                 " holds no instance, nothing to write: the batch has " +
+                 std::to_string(batch) +
+                 (batch == 1 ? " instance" : " instances"));
+    return 0;
+  }
   const gerador::Instance largest =
       gerador::instance_at(options, batch - seeds);
   const gerador::JobPlan plan = gerador::plan_jobs(
       gerador::jobs_asked(options),
-      gerador::positions_in_part(options, 0, batch), largest.n,
+      in_part, largest.n,
       gerador::path_in_folder(
           options.directory,
           gerador::instance_file_name(options.format, largest.n, largest.seed)),
