@@ -20,7 +20,11 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONVERTER = os.path.join(ROOT, "scripts", "to-tsplib")
-BATCH = GERADOR = CLOSE_FAILS = None
+BATCH = GERADOR = CLOSE_FAILS = FSYNC_COUNT = None
+
+# No run of a program here should come near this; one that hangs is killed
+# and fails its test.
+CHILD_TIMEOUT = 600
 
 
 def python_with_numpy():
@@ -28,7 +32,8 @@ def python_with_numpy():
     Debian's python3-numpy); without it, the test that needs it fails."""
     for python in [sys.executable, "/usr/bin/python3"]:
         if subprocess.run([python, "-c", "import numpy"],
-                          capture_output=True).returncode == 0:
+                          capture_output=True,
+                          timeout=CHILD_TIMEOUT).returncode == 0:
             return python
     return sys.executable
 
@@ -38,7 +43,16 @@ NUMPY_PYTHON = None
 
 def run(args, cwd, **kwargs):
     return subprocess.run([BATCH] + args, cwd=cwd, capture_output=True,
-                          stdin=subprocess.DEVNULL, **kwargs)
+                          stdin=subprocess.DEVNULL, timeout=CHILD_TIMEOUT,
+                          **kwargs)
+
+
+def end_child(process):
+    """Kills a child that a failed test left running, and reaps it."""
+    if process.poll() is None:
+        process.send_signal(signal.SIGCONT)
+        process.kill()
+    process.wait()
 
 
 def gerador_at(second, n, cwd):
@@ -50,7 +64,7 @@ def gerador_at(second, n, cwd):
                     GERADOR], cwd=cwd, input=f"{n}\n".encode(),
                    env=dict(os.environ, TZ="UTC",
                             ASAN_OPTIONS="verify_asan_link_order=0"),
-                   capture_output=True, check=True)
+                   capture_output=True, check=True, timeout=CHILD_TIMEOUT)
     with open(os.path.join(cwd, "a.txt"), "rb") as f:
         return f.read()
 
@@ -167,7 +181,8 @@ class BatchTest(unittest.TestCase):
                     self.assertEqual(done.returncode, 0, done.stderr)
                 converted = subprocess.run(
                     [CONVERTER, f"n{n}-s77.txt", "-"],
-                    cwd=self.work, capture_output=True, check=True).stdout
+                    cwd=self.work, capture_output=True, check=True,
+                    timeout=CHILD_TIMEOUT).stdout
                 header, rows = tsplib_parts(read(self.path(f"n{n}-s77.tsp")))
                 self.assertEqual(rows, tsplib_parts(converted)[1])
                 cities = "1 city" if n == 1 else f"{n} cities"
@@ -216,7 +231,8 @@ for name in sys.argv[1:]:
         names = [f"n{n}-s{seed}" for n in counts.split(",")
                  for seed in [5, 4294967295]]
         done = subprocess.run([NUMPY_PYTHON, "-c", check] + names,
-                              cwd=self.work, capture_output=True)
+                              cwd=self.work, capture_output=True,
+                              timeout=CHILD_TIMEOUT)
         self.assertEqual(done.returncode, 0, done.stderr.decode())
 
     def test_seeds_as_ranges_lists_and_random(self):
@@ -337,7 +353,8 @@ for name in sys.argv[1:]:
             [BATCH, "-n", "3,1100", "-s", "1", "-j", "1", "-o", folder],
             capture_output=True, stdin=subprocess.DEVNULL,
             env=dict(os.environ, LD_PRELOAD=CLOSE_FAILS, CLOSE_FAILS_IN=folder,
-                     ASAN_OPTIONS="verify_asan_link_order=0"))
+                     ASAN_OPTIONS="verify_asan_link_order=0"),
+            timeout=CHILD_TIMEOUT)
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr.decode().splitlines(), [
             f"gerador-batch: {folder}/n3-s1.txt: Input/output error"])
@@ -358,6 +375,21 @@ for name in sys.argv[1:]:
                 for name in names:
                     self.assertEqual(read(self.path("plain", name)),
                                      read(self.path("synced", name)))
+
+    def test_sync_reaches_the_disk_for_each_file_and_its_name(self):
+        # Each file is synced before it takes its name, and its folder
+        # after: two a file with -S, none without.
+        for flag, syncs in (([], 0), (["-S"], 6)):
+            with self.subTest(flag=flag):
+                count = self.path(f"fsyncs{len(flag)}")
+                done = run(["-n", "5", "-s", "1-3", "-o", f"out{len(flag)}"]
+                           + flag, self.work,
+                           env=dict(os.environ, LD_PRELOAD=FSYNC_COUNT,
+                                    FSYNC_COUNT=count,
+                                    ASAN_OPTIONS="verify_asan_link_order=0"))
+                self.assertEqual(done.returncode, 0, done.stderr)
+                made = read(count) if os.path.exists(count) else b""
+                self.assertEqual(len(made), syncs)
 
     def test_help(self):
         for flag in ["-h", "--help"]:
@@ -390,7 +422,8 @@ for name in sys.argv[1:]:
         with open("/dev/full", "wb") as full:
             done = subprocess.run([BATCH, "-n", "5", "-s", "1-3"],
                                   cwd=self.work, stdout=full,
-                                  stderr=subprocess.PIPE)
+                                  stderr=subprocess.PIPE,
+                                  timeout=CHILD_TIMEOUT)
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr.decode(), "gerador-batch: cannot write "
                          "standard output: No space left on device\n")
@@ -400,6 +433,7 @@ for name in sys.argv[1:]:
                                   "piped"], cwd=self.work,
                                  stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE)
+        self.addCleanup(end_child, batch)
         batch.stdout.readline()
         batch.stdout.close()
         self.assertEqual(batch.wait(timeout=60), -signal.SIGPIPE)
@@ -432,7 +466,7 @@ for name in sys.argv[1:]:
                     [BATCH, "-n", "1500", "-s", "1-40", "-j", "2", "-o",
                      folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                     stdin=subprocess.DEVNULL)
-                self.addCleanup(batch.kill)
+                self.addCleanup(end_child, batch)
                 hold_mid_write(batch, folder)
                 batch.send_signal(number)
                 batch.send_signal(signal.SIGCONT)
@@ -462,7 +496,7 @@ for name in sys.argv[1:]:
                      folder], stdout=writer, stderr=subprocess.PIPE,
                     stdin=subprocess.DEVNULL)
                 os.close(writer)
-                self.addCleanup(batch.kill)
+                self.addCleanup(end_child, batch)
                 # Nobody reads the paths: once the pipe is full, printing
                 # them blocks.
                 deadline = time.monotonic() + 60
@@ -505,7 +539,7 @@ for name in sys.argv[1:]:
                                 stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL,
                                 stdin=subprocess.DEVNULL)
-                            self.addCleanup(batch.kill)
+                            self.addCleanup(end_child, batch)
                             deadline = time.monotonic() + 60
                             while (len(listed(folder)) < in_place and
                                    time.monotonic() < deadline):
@@ -523,7 +557,7 @@ for name in sys.argv[1:]:
                     [BATCH, "-n", "1500", "-s", "1-6", "-j", "2", "-o",
                      folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                     stdin=subprocess.DEVNULL)
-                self.addCleanup(batch.kill)
+                self.addCleanup(end_child, batch)
                 hold_mid_write(batch, folder)
                 os.rename(folder, folder + ".old")
                 os.mkdir(folder)
@@ -556,7 +590,7 @@ for name in sys.argv[1:]:
                     [BATCH, "-n", "1500", "-s", "1-40", "-j", "1", "-o",
                      folder], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                     stdin=subprocess.DEVNULL)
-                self.addCleanup(batch.kill)
+                self.addCleanup(end_child, batch)
                 hold_mid_write(batch, folder)
                 os.chmod(folder, 0o500)
                 batch.send_signal(signal.SIGCONT)
@@ -581,23 +615,25 @@ for name in sys.argv[1:]:
             done = subprocess.run(
                 [BATCH, "-n", "1100,5000", "-s", "1", "-j", "2", "-o", "o"],
                 cwd=self.work, stdout=full, stderr=subprocess.PIPE,
-                stdin=subprocess.DEVNULL)
+                stdin=subprocess.DEVNULL, timeout=CHILD_TIMEOUT)
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr.decode(), "gerador-batch: cannot write "
                          "standard output: No space left on device\n")
         self.assertEqual(hidden_files(self.path("o")), [])
 
+    @unittest.skipIf(SANITIZED, "AddressSanitizer's shadow counts as data")
     def test_jobs_lowered_to_what_memory_holds(self):
-        with open("/proc/meminfo") as f:
-            memory = next(int(line.split()[1]) * 1024 for line in f
-                          if line.startswith("MemAvailable:"))
-        # Each instance takes n^2/2 bytes: one fits in what is available,
-        # two do not.
-        n = int((2 * 0.7 * memory) ** 0.5)
+        # Each instance of 20000 cities takes about 208 MB: one fits under
+        # the limit on the process's data, two do not, whatever the machine.
+        def limit_data():
+            resource.setrlimit(resource.RLIMIT_DATA,
+                               (320 << 20, 320 << 20))
         batch = subprocess.Popen(
-            [BATCH, "-n", str(n), "-s", "1-2", "-j", "2", "-f",
+            [BATCH, "-n", "20000", "-s", "1-2", "-j", "2", "-f",
              "tsplib-upper"], cwd=self.work, stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+            stderr=subprocess.PIPE, stdin=subprocess.DEVNULL,
+            preexec_fn=limit_data)
+        self.addCleanup(end_child, batch)
         said = batch.stderr.readline().decode()
         batch.send_signal(signal.SIGTERM)
         batch.communicate(timeout=60)
@@ -635,6 +671,7 @@ for name in sys.argv[1:]:
         batch = subprocess.Popen(
             [BATCH, "-n", "1200", "-s", "1-6", "-j", "1"], cwd=self.work,
             stdout=subprocess.PIPE, stderr=terminal, stdin=subprocess.DEVNULL)
+        self.addCleanup(end_child, batch)
         os.close(terminal)
         shown = b""
         while True:
@@ -662,5 +699,6 @@ if __name__ == "__main__":
     BATCH = os.path.abspath(sys.argv.pop(1))
     GERADOR = os.path.abspath(sys.argv.pop(1))
     CLOSE_FAILS = os.path.abspath(sys.argv.pop(1))
+    FSYNC_COUNT = os.path.abspath(sys.argv.pop(1))
     NUMPY_PYTHON = python_with_numpy()
     unittest.main()

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -73,6 +78,80 @@ TEST(MemoryPlanTest, JobsFromWhatTheMachineGives) {
     EXPECT_EQ(said.substr(0, std::string(c.said).size()), c.said);
     EXPECT_EQ(said.empty(), std::string(c.said).empty()) << said;
   }
+}
+
+TEST(MemoryPlanTest, RoomUnderALimit) {
+  struct Case {
+    uint64_t limit, used, room;
+  };
+  const Case cases[] = {
+      {kNone, 5 * kMiB, kNone},     // no limit
+      {100 * kMiB, 30 * kMiB, 70 * kMiB},
+      {100 * kMiB, 130 * kMiB, 0},  // already past it
+      {100 * kMiB, 100 * kMiB, 0},
+      {100 * kMiB, kNone, 100 * kMiB},  // a use the system does not tell
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gerador::room_under_limit(c.limit, c.used), c.room)
+        << c.limit << " " << c.used;
+  }
+}
+
+// A control-group tree of files below a folder of the test's own, read as
+// the system's would be.
+class FakeGroups : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("gerador-groups-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  void put(const std::string& path, const std::string& text) {
+    const std::filesystem::path file = root_ / ("sys/fs/cgroup" + path);
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text << "\n";
+  }
+  uint64_t room(const std::string& listing) {
+    std::istringstream groups(listing);
+    return gerador::group_room(groups, root_.string());
+  }
+
+  std::filesystem::path root_;
+};
+
+TEST_F(FakeGroups, TheLeastRoomOfTheGroupAndItsAncestors) {
+  // Version 2: the group itself has no limit, its parent has.
+  put("/a/b/memory.max", "max");
+  put("/a/b/memory.current", "100");
+  put("/a/memory.max", "1000");
+  put("/a/memory.current", "400");
+  put("/memory.max", "100000");
+  put("/memory.current", "1");
+  EXPECT_EQ(room("0::/a/b\n"), 600U);
+
+  // Version 1 beside it: the memory controller's own tree, and a limit
+  // past 2^62 that is none.
+  put("/memory/g/memory.limit_in_bytes", "9223372036854771712");
+  put("/memory/g/memory.usage_in_bytes", "5");
+  put("/memory/memory.limit_in_bytes", "500");
+  put("/memory/memory.usage_in_bytes", "150");
+  EXPECT_EQ(room("5:cpu,memory:/g\n0::/a/b\n"), 350U);
+
+  // Another controller's tree says nothing of memory.
+  put("/cpu/x/memory.limit_in_bytes", "1");
+  put("/cpu/x/memory.usage_in_bytes", "0");
+  EXPECT_EQ(room("3:cpu:/x\n"), kNone);
+
+  // A group past its limit has no room; one whose use is not told, none
+  // taken from it.
+  put("/full/memory.max", "10");
+  put("/full/memory.current", "20");
+  EXPECT_EQ(room("0::/full\n"), 0U);
+  put("/untold/memory.max", "10");
+  EXPECT_EQ(room("0::/untold\n"), 100000U - 1);
+  EXPECT_EQ(room("garbage\n"), kNone);
 }
 
 TEST(MemoryPlanTest, TheMachineTellsSomething) {

@@ -120,6 +120,18 @@ TEST(SeedOrder, PartsAreDisjointAndComplete) {
         }
         EXPECT_EQ(positions_in_part(options, 0, size), made)
             << "part " << part << " of " << parts << ", " << size;
+        // A count's instances start past 0: the part's share of them is
+        // counted from their first position.
+        for (uint64_t begin : {uint64_t{1}, size / 3, size / 2 + 1}) {
+          uint64_t in_range = 0;
+          for (uint64_t position = begin; position < size; ++position) {
+            in_range += position % parts == part - 1;
+          }
+          EXPECT_EQ(positions_in_part(options, begin, std::max(begin, size)),
+                    in_range)
+              << "part " << part << " of " << parts << ", " << begin
+              << " to " << size;
+        }
       }
       EXPECT_EQ(std::count(taken.begin(), taken.end(), 1),
                 static_cast<long>(size))

@@ -572,9 +572,9 @@ class SharedSeedsTest(unittest.TestCase):
                     f"gerador-batch: part {part} of 5 holds no instance, "
                     "nothing to write: the batch has 2 instances\n").encode())
                 continue
-            parts.update({name: read(os.path.join(self.dir, f"part{part}",
-                                                  name))
-                          for name in os.listdir(os.path.join(self.dir, f"part{part}"))})
+            folder = os.path.join(self.dir, f"part{part}")
+            parts.update({name: read(os.path.join(folder, name))
+                          for name in os.listdir(folder)})
         self.assertEqual(parts, whole)
 
 

@@ -48,11 +48,33 @@ uint64_t number_in(const std::string& file) {
   return in >> number ? number : UINT64_MAX;
 }
 
-// The room left under the limits of the control group and its ancestors:
-// version 2 with memory.max and memory.current, version 1 with
-// memory.limit_in_bytes and memory.usage_in_bytes.
-uint64_t group_room() {
-  std::ifstream groups("/proc/self/cgroup");
+// The room left under a limit of the process, given what it uses now.
+uint64_t room_under(int resource, uint64_t used) {
+  struct rlimit limit;
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return UINT64_MAX;
+  }
+  return room_under_limit(limit.rlim_cur, used);
+}
+
+uint64_t thread_stack() {
+#if defined(__GLIBC__)
+  pthread_attr_t attributes;
+  size_t size = 0;
+  if (pthread_getattr_default_np(&attributes) == 0) {
+    const bool told = pthread_attr_getstacksize(&attributes, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    if (told) {
+      return size;
+    }
+  }
+#endif
+  return kUsualThreadStack;
+}
+
+}  // namespace
+
+uint64_t group_room(std::istream& groups, const std::string& root_folder) {
   std::string line;
   uint64_t room = UINT64_MAX;
   while (std::getline(groups, line)) {
@@ -66,12 +88,12 @@ uint64_t group_room() {
     std::string path = line.substr(second + 1);
     std::string root, limit_file, usage_file;
     if (controllers.empty()) {
-      root = "/sys/fs/cgroup";
+      root = root_folder + "/sys/fs/cgroup";
       limit_file = "/memory.max";
       usage_file = "/memory.current";
     } else if (("," + controllers + ",").find(",memory,") !=
                std::string::npos) {
-      root = "/sys/fs/cgroup/memory";
+      root = root_folder + "/sys/fs/cgroup/memory";
       limit_file = "/memory.limit_in_bytes";
       usage_file = "/memory.usage_in_bytes";
     } else {
@@ -96,32 +118,12 @@ uint64_t group_room() {
   return room;
 }
 
-// The room left under a limit of the process, given what it uses now.
-uint64_t room_under(int resource, uint64_t used) {
-  struct rlimit limit;
-  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+uint64_t room_under_limit(uint64_t limit, uint64_t used) {
+  if (limit == UINT64_MAX) {
     return UINT64_MAX;
   }
-  const uint64_t most = limit.rlim_cur;
-  return used == UINT64_MAX ? most : (most > used ? most - used : 0);
+  return used == UINT64_MAX ? limit : (limit > used ? limit - used : 0);
 }
-
-uint64_t thread_stack() {
-#if defined(__GLIBC__)
-  pthread_attr_t attributes;
-  size_t size = 0;
-  if (pthread_getattr_default_np(&attributes) == 0) {
-    const bool told = pthread_attr_getstacksize(&attributes, &size) == 0;
-    pthread_attr_destroy(&attributes);
-    if (told) {
-      return size;
-    }
-  }
-#endif
-  return kUsualThreadStack;
-}
-
-}  // namespace
 
 MemoryGiven memory_given() {
   MemoryGiven given;
@@ -133,7 +135,8 @@ MemoryGiven memory_given() {
       given.available = static_cast<uint64_t>(pages) * page_size;
     }
   }
-  given.available = std::min(given.available, group_room());
+  std::ifstream groups("/proc/self/cgroup");
+  given.available = std::min(given.available, group_room(groups, ""));
   given.available = std::min(
       given.available,
       room_under(RLIMIT_DATA, kibibytes_of("/proc/self/status", "VmData:")));

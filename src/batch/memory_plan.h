@@ -4,6 +4,7 @@
 #define GERADOR_MEMORY_PLAN_H_
 
 #include <cstdint>
+#include <istream>
 #include <string>
 
 namespace gerador {
@@ -40,6 +41,20 @@ struct JobPlan {
 // instance and threads.
 JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
                   const std::string& largest_path, const MemoryGiven& given);
+
+// The POSIX platform's arithmetic, apart from the files it reads.
+
+// The room left under the memory limits of the control groups listed as
+// /proc/self/cgroup lists them, and of their ancestors, read below
+// root_folder ("" for the system's own): version 2's memory.max and
+// memory.current, version 1's memory.limit_in_bytes and
+// memory.usage_in_bytes. A group whose figures cannot be read, or whose
+// limit is past 2^62, sets none. UINT64_MAX for no limit.
+uint64_t group_room(std::istream& groups, const std::string& root_folder);
+
+// The room left under a limit (UINT64_MAX: none) for a use of `used`
+// (UINT64_MAX: not told, when the whole limit is counted as room).
+uint64_t room_under_limit(uint64_t limit, uint64_t used);
 
 }  // namespace gerador
 
