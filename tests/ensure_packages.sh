@@ -1,7 +1,14 @@
 # Sourced by the test scripts: ensure_packages PACKAGE... installs with
 # apt-get those of the Debian packages that are missing, when run as root,
-# and otherwise stops the script with their names.
+# and otherwise stops the script with their names. They come without their
+# recommends (Slurm's would bring databases and their plugins), unless the
+# first argument is --with-recommends.
 ensure_packages() {
+  local recommends=--no-install-recommends
+  if [ "${1:-}" = --with-recommends ]; then
+    recommends=
+    shift
+  fi
   local missing=() package
   for package in "$@"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
@@ -14,5 +21,5 @@ ensure_packages() {
     exit 1
   fi
   apt-get update
-  apt-get install -y "${missing[@]}"
+  apt-get install -y $recommends "${missing[@]}"
 }

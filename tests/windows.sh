@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . tests/ensure_packages.sh
-ensure_packages cmake g++ g++-mingw-w64-x86-64 wine tmux faketime python3
+# wine keeps its recommends: the libraries its loader may open.
+ensure_packages --with-recommends cmake g++ g++-mingw-w64-x86-64 wine tmux \
+  faketime python3
 
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DGERADOR_WERROR=ON
