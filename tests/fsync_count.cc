@@ -12,7 +12,8 @@ extern "C" int fsync(int fd) {
       reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
   const char* const count = std::getenv("FSYNC_COUNT");
   if (count != nullptr) {
-    const int log = open(count, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int log =
+        open(count, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (log >= 0) {
       const char mark = '.';
       if (write(log, &mark, 1) != 1) {

@@ -1,7 +1,6 @@
 #include "memory_plan.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdint>
@@ -85,7 +84,7 @@ TEST(MemoryPlanTest, RoomUnderALimit) {
     uint64_t limit, used, room;
   };
   const Case cases[] = {
-      {kNone, 5 * kMiB, kNone},     // no limit
+      {kNone, 5 * kMiB, kNone},  // no limit
       {100 * kMiB, 30 * kMiB, 70 * kMiB},
       {100 * kMiB, 130 * kMiB, 0},  // already past it
       {100 * kMiB, 100 * kMiB, 0},

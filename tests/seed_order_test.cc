@@ -87,8 +87,8 @@ TEST(SeedOrder, PartsAreDisjointAndComplete) {
           }
           EXPECT_EQ(positions_in_part(options, begin, std::max(begin, size)),
                     in_range)
-              << "part " << part << " of " << parts << ", " << begin
-              << " to " << size;
+              << "part " << part << " of " << parts << ", " << begin << " to "
+              << size;
         }
       }
       EXPECT_EQ(std::count(taken.begin(), taken.end(), 1),

@@ -52,8 +52,7 @@ int main(int argc, char** argv) {
   const gerador::Instance largest =
       gerador::instance_at(options, batch - seeds);
   const gerador::JobPlan plan = gerador::plan_jobs(
-      gerador::jobs_asked(options),
-      in_part, largest.n,
+      gerador::jobs_asked(options), in_part, largest.n,
       gerador::path_in_folder(
           options.directory,
           gerador::instance_file_name(options.format, largest.n, largest.seed)),

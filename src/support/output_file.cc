@@ -64,8 +64,7 @@ bool follow_links(const std::string& path, fs::path* target, int* error) {
 const std::string* same_input(const fs::path& target,
                               const std::vector<std::string>& inputs) {
   for (const std::string& input : inputs) {
-    const std::string reached =
-        input == "-" ? standard_input_path() : input;
+    const std::string reached = input == "-" ? standard_input_path() : input;
     std::error_code failure;
     if (!reached.empty() && fs::equivalent(reached, target, failure) &&
         !failure) {

@@ -168,13 +168,12 @@ class MatrixReader {
         return false;
       case TextScanner::Number::kNotANumber: {
         const std::string& token = in_->token();
-        *error =
-            at_line(line_) +
-            (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
-                 ? quoted(token) + " ends the matrix after " +
-                       std::to_string(read_) + " of its " +
-                       std::to_string(wanted_) + " numbers"
-                 : "'" + quoted(token) + "' is not a distance");
+        *error = at_line(line_) +
+                 (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
+                      ? quoted(token) + " ends the matrix after " +
+                            std::to_string(read_) + " of its " +
+                            std::to_string(wanted_) + " numbers"
+                      : "'" + quoted(token) + "' is not a distance");
         return false;
       }
     }
@@ -258,20 +257,19 @@ bool read_tsplib_header(TextScanner* in, InstanceData* instance, Layout* layout,
         return false;
       }
     } else if (key == "EDGE_WEIGHT_SECTION") {
-      const char* missing = !given.has("DIMENSION") ? "DIMENSION"
-                            : !given.has("EDGE_WEIGHT_TYPE")
-                                ? "EDGE_WEIGHT_TYPE: EXPLICIT"
-                            : !given.has("EDGE_WEIGHT_FORMAT")
-                                ? "EDGE_WEIGHT_FORMAT"
-                                : nullptr;
+      const char* missing =
+          !given.has("DIMENSION")            ? "DIMENSION"
+          : !given.has("EDGE_WEIGHT_TYPE")   ? "EDGE_WEIGHT_TYPE: EXPLICIT"
+          : !given.has("EDGE_WEIGHT_FORMAT") ? "EDGE_WEIGHT_FORMAT"
+                                             : nullptr;
       if (missing != nullptr) {
         *error = at_line(line) + "EDGE_WEIGHT_SECTION comes without " + missing;
         return false;
       }
       return true;
     } else if (key == "EOF" || key.find("_SECTION") != std::string::npos) {
-      *error = at_line(line) + quoted(key) +
-               " comes before any EDGE_WEIGHT_SECTION";
+      *error =
+          at_line(line) + quoted(key) + " comes before any EDGE_WEIGHT_SECTION";
       return false;
     }
   }

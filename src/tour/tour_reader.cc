@@ -134,8 +134,8 @@ TourCheck read_tour(const std::string& path, int32_t n) {
              : !read_list_count(&in, n, &check.fault)) {
     return check;
   }
-  check.valid = read_cities(&in, n, tsplib ? 1 : 0, tsplib, &check.tour,
-                            &check.fault);
+  check.valid =
+      read_cities(&in, n, tsplib ? 1 : 0, tsplib, &check.tour, &check.fault);
   if (!check.valid) {
     check.tour.clear();
   }
