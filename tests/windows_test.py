@@ -296,6 +296,31 @@ class BatchTest(unittest.TestCase):
         self.assertEqual(os.listdir(work), [])
 
 
+def messages(command, work, env=None):
+    """The status and the program's own lines on standard error, where
+    wine may add lines of its own."""
+    done = subprocess.run(command, cwd=work, env=env, capture_output=True,
+                          stdin=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+    return done.returncode, [
+        line for line in done.stderr.replace(b"\r\n", b"\n").splitlines()
+        if line.startswith(b"gerador-")]
+
+
+class MessageTest(unittest.TestCase):
+
+    def test_a_folder_where_a_file_is_read_is_named_as_natively(self):
+        work = fresh_directory()
+        os.mkdir(os.path.join(work, "folder"))
+        for exe, native, command in (
+                (BATCH_EXE, BATCH_NATIVE, ["-n", "1", "-s", "@folder"]),
+                (TOUR_EXE, TOUR_NATIVE, ["folder"])):
+            with self.subTest(command=command):
+                windows = messages(["wine", exe] + command, work, WINE_ENV)
+                self.assertEqual(windows, messages([native] + command, work))
+                self.assertIn(b"cannot read it: Is a directory",
+                              windows[1][0])
+
+
 class TourTest(unittest.TestCase):
 
     def test_checks_and_optimal_tours_are_the_native_ones(self):

@@ -157,7 +157,7 @@ std::string write_output_file(const std::string& path, const std::string& text,
   if (fs::is_directory(status)) {
     return cannot_write(path, EISDIR);
   }
-  if (!failure && !fs::is_regular_file(status)) {
+  if (fs::exists(status) && !fs::is_regular_file(status)) {
     return write_straight(path, target, text);
   }
   return write_and_rename(path, target, text);
