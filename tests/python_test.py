@@ -101,6 +101,24 @@ def test_write_follows_links_and_writes_devices_straight(tmp_path):
         "link.txt", "null", "old.txt"]
 
 
+def test_a_write_leaves_another_writes_temporary_alone(tmp_path, monkeypatch):
+    # A write that starts and ends while another is under way, as on
+    # another thread, must not take the other's temporary with it.
+    d = gerador.instance(6, 2)
+    write_txt = gerador._io.write_txt
+
+    def with_a_write_inside(out, matrix):
+        monkeypatch.setattr(gerador._io, "write_txt", write_txt)
+        gerador.write(tmp_path / "inner.txt", matrix)
+        write_txt(out, matrix)
+    monkeypatch.setattr(gerador._io, "write_txt", with_a_write_inside)
+    gerador.write(tmp_path / "outer.txt", d)
+    for name in ("inner.txt", "outer.txt"):
+        assert np.array_equal(gerador.read(tmp_path / name), d)
+    assert sorted(p.name for p in tmp_path.iterdir()) == [
+        "inner.txt", "outer.txt"]
+
+
 def test_write_is_byte_for_byte_gerador_batch(made, tmp_path):
     d = gerador.instance(1023, 1765886400)
     for form, extension, folder in [("txt", "txt", ""),

@@ -5,7 +5,7 @@ import os
 
 import numpy as np
 
-from ._output import open_output, put_in_place, remove_unfinished_outputs
+from ._output import open_output, put_in_place, remove_unfinished_output
 from ._random import mirror_upper_triangle
 
 LARGEST_DISTANCE = 2**31 - 1
@@ -554,4 +554,5 @@ def write(path: "str | os.PathLike[str]", d: "np.typing.ArrayLike",
                              upper=format == "tsplib-upper")
         put_in_place(temporary, real)
     finally:
-        remove_unfinished_outputs()
+        # Only this write's own: another thread's may be under way.
+        remove_unfinished_output(temporary)

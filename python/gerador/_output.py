@@ -65,13 +65,22 @@ def put_in_place(temporary, real):
     unfinished_outputs.discard(temporary)
 
 
+def remove_unfinished_output(temporary):
+    """Removes one temporary that was not put in place, if it is still
+    there; nothing for None."""
+    if temporary is None:
+        return
+    try:
+        os.remove(temporary)
+    except FileNotFoundError:
+        pass
+    unfinished_outputs.discard(temporary)
+
+
 def remove_unfinished_outputs():
-    for path in list(unfinished_outputs):
-        try:
-            os.remove(path)
-        except FileNotFoundError:
-            pass
-        unfinished_outputs.discard(path)
+    """Removes every temporary not yet in place: for a signal's handler."""
+    for temporary in list(unfinished_outputs):
+        remove_unfinished_output(temporary)
 
 
 def current_umask():
