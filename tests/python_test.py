@@ -17,6 +17,7 @@ import pytest
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "python"))
 import gerador  # noqa: E402
+from null_device import make_null_device  # noqa: E402
 
 BATCH = os.environ.get("GERADOR_BATCH",
                        os.path.join(ROOT, "build", "gerador-batch"))
@@ -89,11 +90,7 @@ def test_write_follows_links_and_writes_devices_straight(tmp_path):
     assert (tmp_path / "link.txt").is_symlink()
     assert np.array_equal(gerador.read(tmp_path / "old.txt"), d)
     device = tmp_path / "null"
-    try:
-        os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
-    except PermissionError:
-        if os.environ.get("CI"):
-            raise
+    if not make_null_device(device):
         pytest.skip("mknod needs root")
     gerador.write(device, d)
     assert stat.S_ISCHR(os.lstat(device).st_mode)

@@ -18,6 +18,8 @@ import tempfile
 import time
 import unittest
 
+from null_device import make_null_device
+
 TOUR = BATCH = RENAME_STOPS = None
 
 # The seeds at 1000 cities whose optimum is above 45·n, with that optimum,
@@ -630,11 +632,7 @@ class OutputFileTest(unittest.TestCase):
 
     def test_devices_and_fifos_are_written_straight(self):
         device = self.path("null")
-        try:
-            os.mknod(device, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
-        except PermissionError:
-            if os.environ.get("CI"):
-                raise
+        if not make_null_device(device):
             self.skipTest("mknod needs root")
         done = self.optimal("null")
         self.assertEqual(done.returncode, 0, done.stderr)
@@ -651,13 +649,18 @@ class OutputFileTest(unittest.TestCase):
             got = b""
             deadline = time.monotonic() + CHILD_TIMEOUT
             while time.monotonic() < deadline:
+                # Looked at before the read: a child that had ended then
+                # has left all it wrote in the FIFO for this read.
+                ended = child.poll() is not None
                 try:
                     piece = os.read(reader, 65536)
                 except BlockingIOError:
+                    piece = None
+                if not piece and ended:
+                    break
+                if not piece:
                     time.sleep(0.01)
                     continue
-                if not piece and child.poll() is not None:
-                    break
                 got += piece
             os.close(reader)
             self.assertEqual(child.wait(timeout=CHILD_TIMEOUT), 0)

@@ -10,11 +10,15 @@ namespace {
 constexpr size_t kPieceBytes = size_t{1} << 20;
 
 std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r\v\f");
-  if (first == std::string::npos) {
-    return "";
+  size_t first = 0;
+  size_t end = text.size();
+  while (first < end && is_blank(static_cast<unsigned char>(text[first]))) {
+    ++first;
   }
-  return text.substr(first, text.find_last_not_of(" \t\r\v\f") - first + 1);
+  while (end > first && is_blank(static_cast<unsigned char>(text[end - 1]))) {
+    --end;
+  }
+  return text.substr(first, end - first);
 }
 
 }  // namespace
