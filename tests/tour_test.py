@@ -12,6 +12,7 @@ import random
 import resource
 import signal
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -66,6 +67,27 @@ def tsplib(n, layout, rows):
             f"EXPLICIT\nEDGE_WEIGHT_FORMAT: {layout}\nEDGE_WEIGHT_SECTION\n"
             + "".join(" ".join(map(str, row)) + "\n" for row in rows)
             + "EOF\n")
+
+
+def npy(shape, values, descr="<i4", header=None):
+    """A .npy file as NumPy writes it, of integers packed by descr."""
+    if header is None:
+        header = (f"{{'descr': '{descr}', 'fortran_order': False, "
+                  f"'shape': {shape}, }}")
+    header = header.encode() + b" " * (63 - (len(header) + 10) % 64) + b"\n"
+    code = {"<i4": "<i", "<i8": "<q", "<u1": "<B", ">i2": ">h", "<f8": "<d"}
+    return (b"\x93NUMPY\x01\x00" + struct.pack("<H", len(header)) + header
+            + b"".join(struct.pack(code[descr], v) for v in values))
+
+
+def random_symmetric(n, rng, largest):
+    matrix = [[0] * n for _ in range(n)]
+    for i in range(n):
+        for j in range(i + 1, n):
+            matrix[i][j] = matrix[j][i] = rng.choice(
+                [rng.randrange(10), rng.randrange(1000),
+                 rng.randrange(largest + 1)])
+    return matrix
 
 
 def tsplib_tour(cities, dimension=None):
@@ -230,6 +252,8 @@ class TourTest(unittest.TestCase):
 
     def test_instances_refused_by_name(self):
         symmetric = [[0, 5, 6], [5, 0, 7], [6, 7, 0]]
+        far_fault = [[0] * 150 for _ in range(150)]
+        far_fault[140][100] = 1
         lopsided = [[0, 5, 6], [5, 0, 7], [6, 8, 0]]
         cases = [
             (tsplib(3, "FULL_MATRIX", lopsided),
@@ -284,6 +308,35 @@ class TourTest(unittest.TestCase):
             ("3\n0 5 " + "\0" * 1000 + "\n",
              "line 2: '" + "\\x00" * 40 + "...' is not a distance\n"),
             ("3\n0 5 caf\xe9\n", "line 2: 'caf\\xe9' is not a distance\n"),
+            # Past the first band of rows that are compared at once, the
+            # fault is still named on its own line.
+            (tsplib(150, "FULL_MATRIX", far_fault),
+             "line 147: the matrix is not symmetric: row 141 column 101 "
+             "holds 1, row 101 column 141 holds 0"),
+            ("150 " + " ".join(str(v) for row in far_fault for v in row),
+             "line 1: the matrix is not symmetric: row 140 column 100 "
+             "holds 1, row 100 column 140 holds 0"),
+            # A count that a regular file cannot hold takes no memory.
+            ("TYPE: TSP\nDIMENSION: 300000\nEDGE_WEIGHT_TYPE: EXPLICIT\n"
+             "EDGE_WEIGHT_FORMAT: FULL_MATRIX\nEDGE_WEIGHT_SECTION\n0 1 2\n",
+             "the file ends after 3 of the matrix's 90000000000 numbers"),
+            (npy("(100000, 100000)", [0, 1, 1, 0]),
+             "the .npy file holds 16 bytes of its array, whose shape "
+             "(100000, 100000) needs 40000000000"),
+            (npy("(2, 3)", [0] * 6), "the .npy array has the shape (2, 3), "
+                                      "not (n, n)"),
+            (npy("(3,)", [0] * 3), "the .npy array has the shape (3,), "),
+            (npy("(2, 2)", [0, 1, 1, 0], "<f8"),
+             "the .npy array holds '<f8', not integers"),
+            (npy("(2, 2)", [0, -1, -1, 0], "<i8"),
+             "row 0 column 1: the distance -1 is out of range"),
+            (npy("(2, 2)", [0, 2**31, 2**31, 0], "<i8"),
+             "row 0 column 1: the distance 2147483648 is out of range"),
+            (npy("(2, 2)", [0, 1, 2, 0]),
+             "the matrix is not symmetric: row 1 column 0 holds 2, row 0 "
+             "column 1 holds 1"),
+            (npy(None, [], header="{'descr': '<i4'}"),
+             "the .npy header does not give the array's type and shape"),
         ]
         for k, (text, fault) in enumerate(cases):
             write(self.path(f"{k}.tsp"),
@@ -321,6 +374,36 @@ class TourTest(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
                 self.assertIn(f"t: valid, length {length},".encode(),
                               done.stdout)
+
+    def test_numbers_however_spaced_read_as_written(self):
+        # The common short numbers are read sixteen bytes at a time: every
+        # length of number, runs of blanks, tabs, line breaks and leading
+        # zeros, wherever they fall in those bytes, must read the same.
+        rng = random.Random(32)
+        n = 120
+        cities = list(range(n))
+        rng.shuffle(cities)
+        write(self.path("t.tour"), tsplib_tour(cities))
+        for trial in range(6):
+            matrix = random_symmetric(n, rng, 2**31 - 1 if trial % 2 else 999)
+            parts = [str(n)]
+            for value in (v for row in matrix for v in row):
+                parts.append(rng.choice(["", "", "", "0", "00"]) + str(value))
+                parts.append(rng.choice([" ", " ", " ", "  ", "\t", "\n",
+                                         " \r\n", "   "]))
+            write(self.path("i.txt"), " ".join(parts[:1]) + " " +
+                  "".join(parts[1:]))
+            write(self.path("i.npy"), npy(f"({n}, {n})",
+                                          [v for row in matrix for v in row],
+                                          rng.choice(["<i4", "<i8"])))
+            for name in ("i.txt", "i.npy"):
+                with self.subTest(trial=trial, name=name):
+                    done = self.tour(["--bound-iterations", "0", name,
+                                      "t.tour"])
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assertIn(f"t.tour: valid, length "
+                                  f"{length_of(matrix, cities)},".encode(),
+                                  done.stdout)
 
     def test_unreadable_inputs_name_their_cause(self):
         os.mkdir(self.path("folder"))

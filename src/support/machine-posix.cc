@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,14 @@
 namespace gerador {
 
 bool is_terminal(FILE* stream) { return isatty(fileno(stream)) == 1; }
+
+int64_t regular_file_size(FILE* stream) {
+  struct stat status;
+  if (fstat(fileno(stream), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return -1;
+  }
+  return static_cast<int64_t>(status.st_size);
+}
 
 unsigned long process_number() { return static_cast<unsigned long>(getpid()); }
 

@@ -1,5 +1,6 @@
 #include <io.h>
 #include <process.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -38,6 +39,15 @@ int translated(unsigned long system_error, int otherwise) {
 }  // namespace
 
 bool is_terminal(FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
+int64_t regular_file_size(FILE* stream) {
+  struct _stat64 status;
+  if (_fstat64(_fileno(stream), &status) != 0 ||
+      (status.st_mode & _S_IFMT) != _S_IFREG) {
+    return -1;
+  }
+  return static_cast<int64_t>(status.st_size);
+}
 
 unsigned long process_number() { return static_cast<unsigned long>(_getpid()); }
 

@@ -2,6 +2,7 @@
 #ifndef GERADOR_MACHINE_H_
 #define GERADOR_MACHINE_H_
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -13,6 +14,10 @@ constexpr unsigned kNewFileMode = 0666;
 
 // True when the stream is a terminal or a console.
 bool is_terminal(FILE* stream);
+
+// The size in bytes of the regular file that the stream reads, or -1 for a
+// pipe, a device, a terminal or a stream whose size cannot be known.
+int64_t regular_file_size(FILE* stream);
 
 // The process's own number, to tell its temporary names from another's.
 unsigned long process_number();

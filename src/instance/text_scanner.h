@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,6 +111,23 @@ class TextScanner {
     return true;
   }
 
+  // The common tokens many at a time: up to `count` numbers of one to three
+  // digits, each ended by a blank, to out, eight bytes looked at at once.
+  // Stops before a line break, before any other token, and near the end of
+  // the piece held; returns how many it read, and the careful path goes on.
+  int64_t small_numbers(int32_t* out, int64_t count);
+
+  // True when the file's next bytes are these; nothing is taken.
+  bool starts_with(const char* bytes, size_t length);
+
+  // Takes the next `length` bytes, as they are, to out. Returns false at
+  // the file's end or a failed read, with what was there taken.
+  bool bytes(char* out, size_t length);
+
+  // The bytes of the file not yet taken, or -1 when it is not a regular
+  // file, whose size is known.
+  int64_t bytes_left() const;
+
   // Reads a whole decimal integer, with an optional sign, after skipping
   // blanks. kTooLarge past +-kLargestNumber; then token() is its text.
   Number number(int64_t* value);
@@ -135,6 +153,8 @@ class TextScanner {
   bool line(std::string* text);
 
   FILE* file_ = nullptr;
+  int64_t file_size_ = -1;
+  int64_t bytes_read_ = 0;
   bool owned_ = false;
   bool failed_ = false;
   int failure_cause_ = 0;

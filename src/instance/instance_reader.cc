@@ -1,0 +1,853 @@
+#include "instance_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "decimal.h"
+#include "matriz.h"
+#include "say.h"
+#include "text_scanner.h"
+
+namespace gerador {
+namespace {
+
+constexpr int64_t kLargestDistance = std::numeric_limits<int32_t>::max();
+constexpr int32_t kLargestByte = std::numeric_limits<uint8_t>::max();
+// Entries held before the first growth of the triangle: memory beyond it
+// is taken only as the file's numbers come.
+constexpr size_t kFirstReserve = size_t{1} << 24;
+// Rows whose entries below the diagonal are held until they are compared
+// with the rows above, and the columns compared at a time: a tile of both
+// stays in the cache while it is compared.
+constexpr int32_t kBandRows = 64;
+constexpr int32_t kTileColumns = 64;
+
+enum class Layout { kFull, kUpperRow, kUpperDiagRow, kLowerDiagRow };
+
+// Where (i, j), i < j, stands in the triangle of n cities.
+uint64_t pair_index(int32_t n, int32_t i, int32_t j) {
+  const uint64_t row = static_cast<uint64_t>(i);
+  return row * (2 * static_cast<uint64_t>(n) - row - 1) / 2 +
+         static_cast<uint64_t>(j - i - 1);
+}
+
+// The triangle above the diagonal, filled in its own order, in bytes
+// until a distance needs more.
+class TriangleStore {
+ public:
+  explicit TriangleStore(InstanceData* instance) : instance_(instance) {}
+
+  // Takes the whole triangle at once when the file is known to hold it;
+  // otherwise memory comes as the numbers do, so that a count the file
+  // does not fill costs nothing.
+  bool start(int32_t n, bool file_holds_them, std::string*) {
+    pairs_ = pair_count(n);
+    reserve(file_holds_them ? pairs_
+                            : std::min<uint64_t>(pairs_, kFirstReserve));
+    return true;
+  }
+  // Row i's entries from column i + 1 on, or below the diagonal for
+  // LOWER_DIAG_ROW's rows, (i, 0) to (i, i - 1), turned by finish().
+  void put_upper(int32_t, const int32_t* values, int32_t count) {
+    append(values, count);
+  }
+  void put_lower(int32_t, const int32_t* values, int32_t count) {
+    append(values, count);
+  }
+  // Calls compare with the triangle's entries, bytes or int32, and the
+  // offset in them of row j's column i: row_start(j) + i.
+  template <typename Compare>
+  bool with_rows(const Compare& compare) const {
+    const int32_t n = instance_->n;
+    const auto row_start = [n](int32_t j) {
+      return pair_index(n, j, j + 1) - static_cast<uint64_t>(j) - 1;
+    };
+    return instance_->wide
+               ? compare(instance_->triangle.as<int32_t>(), row_start)
+               : compare(instance_->triangle.as<uint8_t>(), row_start);
+  }
+  void finish(Layout layout) {
+    if (layout != Layout::kLowerDiagRow) {
+      return;
+    }
+    if (instance_->wide) {
+      transpose<int32_t>();
+    } else {
+      transpose<uint8_t>();
+    }
+  }
+
+ private:
+  size_t entry_bytes() const { return instance_->wide ? 4 : 1; }
+
+  // Moves the entries filled to a block of `entries`, of the width held.
+  void reserve(uint64_t entries) {
+    PageBlock block(static_cast<size_t>(entries) * entry_bytes());
+    if (block.empty()) {
+      throw std::bad_alloc();
+    }
+    std::memcpy(block.as<char>(), instance_->triangle.as<char>(),
+                filled_ * entry_bytes());
+    instance_->triangle = std::move(block);
+    capacity_ = entries;
+  }
+
+  void append(const int32_t* values, int32_t count) {
+    if (!instance_->wide &&
+        *std::max_element(values, values + count) > kLargestByte) {
+      PageBlock words(static_cast<size_t>(capacity_) * sizeof(int32_t));
+      if (words.empty()) {
+        throw std::bad_alloc();
+      }
+      const uint8_t* bytes = instance_->triangle.as<uint8_t>();
+      std::copy(bytes, bytes + filled_, words.as<int32_t>());
+      instance_->triangle = std::move(words);
+      instance_->wide = true;
+    }
+    const uint64_t needed = filled_ + static_cast<uint64_t>(count);
+    if (needed > capacity_) {
+      reserve(std::min(pairs_, std::max(needed, 2 * capacity_)));
+    }
+    if (instance_->wide) {
+      std::copy(values, values + count,
+                instance_->triangle.as<int32_t>() + filled_);
+    } else {
+      std::copy(values, values + count,
+                instance_->triangle.as<uint8_t>() + filled_);
+    }
+    filled_ = needed;
+  }
+
+  // A triangle filled below the diagonal, row by row, (1,0), (2,0), (2,1),
+  // ..., as the triangle above it.
+  template <typename Entry>
+  void transpose() {
+    const int32_t n = instance_->n;
+    PageBlock upper(static_cast<size_t>(pairs_) * sizeof(Entry));
+    if (upper.empty()) {
+      throw std::bad_alloc();
+    }
+    const Entry* lower = instance_->triangle.as<Entry>();
+    Entry* above = upper.as<Entry>();
+    size_t next = 0;
+    for (int32_t i = 1; i < n; ++i) {
+      for (int32_t j = 0; j < i; ++j) {
+        above[pair_index(n, j, i)] = lower[next++];
+      }
+    }
+    instance_->triangle = std::move(upper);
+  }
+
+  InstanceData* instance_;
+  uint64_t pairs_ = 0;
+  uint64_t capacity_ = 0;
+  uint64_t filled_ = 0;
+};
+
+// The whole matrix in memory that its owner gives, row by row.
+class MatrixStore {
+ public:
+  explicit MatrixStore(const MatrixMemory& memory) : memory_(memory) {}
+
+  bool start(int32_t n, bool, std::string* error) {
+    n_ = static_cast<size_t>(n);
+    matrix_ = memory_(n, error);
+    return matrix_ != nullptr;
+  }
+  void put_upper(int32_t i, const int32_t* values, int32_t count) {
+    int32_t* row = row_of(i);
+    row[i] = 0;
+    std::copy(values, values + count, row + i + 1);
+  }
+  void put_lower(int32_t i, const int32_t* values, int32_t count) {
+    int32_t* row = row_of(i);
+    std::copy(values, values + count, row);
+    row[i] = 0;
+  }
+  template <typename Compare>
+  bool with_rows(const Compare& compare) const {
+    const size_t n = n_;
+    return compare(static_cast<const int32_t*>(matrix_),
+                   [n](int32_t j) { return static_cast<uint64_t>(j) * n; });
+  }
+  // Mirrors the half that was put into the other, a tile at a time.
+  void finish(Layout layout) {
+    const bool from_lower = layout == Layout::kLowerDiagRow;
+    const size_t n = n_;
+    for (size_t first = 0; first < n; first += kBandRows) {
+      const size_t last = std::min(n, first + kBandRows);
+      for (size_t j = 0; j < last; ++j) {
+        for (size_t i = std::max(first, j + 1); i < last; ++i) {
+          if (from_lower) {
+            matrix_[j * n + i] = matrix_[i * n + j];
+          } else {
+            matrix_[i * n + j] = matrix_[j * n + i];
+          }
+        }
+      }
+    }
+  }
+
+ private:
+  int32_t* row_of(int32_t i) const {
+    return matrix_ + static_cast<size_t>(i) * n_;
+  }
+
+  const MatrixMemory& memory_;
+  size_t n_ = 0;
+  int32_t* matrix_ = nullptr;
+};
+
+// Where the matrix's numbers come from: the text after the header, or the
+// .npy array's bytes.
+class Numbers {
+ public:
+  virtual ~Numbers() = default;
+  // The next count numbers to out, each checked to be a distance. Returns
+  // false with *error naming the first fault.
+  virtual bool take(int32_t* out, int32_t count, std::string* error) = 0;
+  // "line N: " for the number of that index, from 0, taken since the last
+  // call of forget_before(); "" where a file has no lines.
+  virtual std::string where(uint64_t index) const = 0;
+  // Lines of numbers before index are asked for no more.
+  virtual void forget_before(uint64_t index) = 0;
+};
+
+class TextNumbers : public Numbers {
+ public:
+  TextNumbers(TextScanner* in, bool tsplib, uint64_t wanted)
+      : in_(in), tsplib_(tsplib), wanted_(wanted) {
+    lines_.push_back({0, in->line_number()});
+  }
+
+  bool take(int32_t* out, int32_t count, std::string* error) override {
+    int32_t taken = 0;
+    while (taken < count) {
+      taken +=
+          static_cast<int32_t>(in_->small_numbers(out + taken, count - taken));
+      if (taken == count) {
+        break;
+      }
+      int64_t value = 0;
+      if (!next(&value, read_ + static_cast<uint64_t>(taken), error)) {
+        return false;
+      }
+      if (lines_.back().line != in_->line_number()) {
+        lines_.push_back(
+            {read_ + static_cast<uint64_t>(taken), in_->line_number()});
+      }
+      out[taken++] = static_cast<int32_t>(value);
+    }
+    read_ += static_cast<uint64_t>(count);
+    return true;
+  }
+
+  std::string where(uint64_t index) const override {
+    auto after = std::upper_bound(lines_.begin(), lines_.end(), index,
+                                  [](uint64_t wanted, const LineStart& start) {
+                                    return wanted < start.index;
+                                  });
+    return at_line((after - 1)->line);
+  }
+
+  void forget_before(uint64_t index) override {
+    auto after = std::upper_bound(lines_.begin(), lines_.end(), index,
+                                  [](uint64_t wanted, const LineStart& start) {
+                                    return wanted < start.index;
+                                  });
+    lines_.erase(lines_.begin(), after - 1);
+  }
+
+ private:
+  // The careful path: any token, its faults named. Nine digits are below
+  // the largest distance, and small_number reads up to nine.
+  bool next(int64_t* value, uint64_t read, std::string* error) {
+    if (in_->small_number(value)) {
+      return true;
+    }
+    const bool more = in_->skip_blanks();
+    const std::string at = at_line(in_->line_number());
+    if (!more) {
+      *error = in_->failed() ? in_->failure()
+                             : "the file ends after " + std::to_string(read) +
+                                   " of the matrix's " +
+                                   std::to_string(wanted_) + " numbers";
+      return false;
+    }
+    switch (in_->number(value)) {
+      case TextScanner::Number::kRead:
+        break;
+      case TextScanner::Number::kTooLarge:
+        *error = at + quoted(in_->token()) + " is too large for a distance";
+        return false;
+      case TextScanner::Number::kTooLong:
+        *error =
+            at + "'" + quoted(in_->token()) + "' is too long for a distance";
+        return false;
+      case TextScanner::Number::kNotANumber: {
+        const std::string& token = in_->token();
+        *error =
+            at + (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
+                      ? quoted(token) + " ends the matrix after " +
+                            std::to_string(read) + " of its " +
+                            std::to_string(wanted_) + " numbers"
+                      : "'" + quoted(token) + "' is not a distance");
+        return false;
+      }
+    }
+    if (*value < 0 || *value > kLargestDistance) {
+      *error = at + "the distance " + std::to_string(*value) +
+               " is out of range: distances are 0 to 2147483647";
+      return false;
+    }
+    return true;
+  }
+
+  // The line of the numbers from index on, up to the next start.
+  struct LineStart {
+    uint64_t index;
+    int64_t line;
+  };
+
+  TextScanner* in_;
+  bool tsplib_;
+  uint64_t wanted_;
+  uint64_t read_ = 0;
+  std::vector<LineStart> lines_;
+};
+
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// The element type of a .npy array of integers.
+struct NpyType {
+  int bytes = 0;
+  bool is_signed = false;
+  bool big_endian = false;
+};
+
+class NpyNumbers : public Numbers {
+ public:
+  NpyNumbers(TextScanner* in, NpyType type, int32_t n)
+      : in_(in), type_(type), n_(n) {}
+
+  bool take(int32_t* out, int32_t count, std::string* error) override {
+    raw_.resize(static_cast<size_t>(count) * static_cast<size_t>(type_.bytes));
+    if (!in_->bytes(raw_.data(), raw_.size())) {
+      *error =
+          in_->failed() ? in_->failure() : "the file ends inside its array";
+      return false;
+    }
+    const auto* byte = reinterpret_cast<const unsigned char*>(raw_.data());
+    if (type_.bytes == 4 && type_.is_signed && !type_.big_endian &&
+        kLittleEndian) {
+      // NumPy's own int32, as gerador-batch writes it: its bytes are the
+      // distances, and only a negative one is out of range.
+      std::memcpy(out, byte, static_cast<size_t>(count) * sizeof(int32_t));
+      if (*std::min_element(out, out + count) >= 0) {
+        read_ += static_cast<uint64_t>(count);
+        return true;
+      }
+    }
+    for (int32_t k = 0; k < count; ++k, byte += type_.bytes) {
+      const int64_t value = value_at(byte);
+      if (value < 0 || value > kLargestDistance) {
+        const uint64_t index = read_ + static_cast<uint64_t>(k);
+        const uint64_t n = static_cast<uint64_t>(n_);
+        *error =
+            "row " + std::to_string(index / n) + " column " +
+            std::to_string(index % n) + ": the distance " +
+            (type_.is_signed ? std::to_string(value)
+                             : std::to_string(static_cast<uint64_t>(value))) +
+            " is out of range: distances are 0 to 2147483647";
+        return false;
+      }
+      out[k] = static_cast<int32_t>(value);
+    }
+    read_ += static_cast<uint64_t>(count);
+    return true;
+  }
+
+  std::string where(uint64_t) const override { return ""; }
+  void forget_before(uint64_t) override {}
+
+ private:
+  int64_t value_at(const unsigned char* byte) const {
+    uint64_t bits = 0;
+    for (int k = 0; k < type_.bytes; ++k) {
+      const int place = type_.big_endian ? type_.bytes - 1 - k : k;
+      bits |= static_cast<uint64_t>(byte[k]) << (8 * place);
+    }
+    const int unused = 64 - 8 * type_.bytes;
+    if (type_.is_signed && unused != 0) {
+      // Sign-extends by the arithmetic shift of a signed value.
+      return static_cast<int64_t>(bits << unused) >> unused;
+    }
+    return static_cast<int64_t>(bits);
+  }
+
+  TextScanner* in_;
+  NpyType type_;
+  int32_t n_;
+  uint64_t read_ = 0;
+  std::vector<char> raw_;
+};
+
+// Takes the rows in the file's order, each to the store; in a full matrix
+// compares each entry below the diagonal with its mirror above, a band of
+// rows at a time.
+template <typename Store>
+class MatrixReader {
+ public:
+  MatrixReader(Numbers* numbers, Store* store, int32_t n, int32_t first_city)
+      : numbers_(numbers), store_(store), n_(n), first_city_(first_city) {}
+
+  // Reads the rows of the layout; with store_rows false only takes their
+  // numbers, to find where the file ends.
+  bool read(Layout layout, bool store_rows, std::string* error) {
+    const int32_t n = n_;
+    const size_t width = static_cast<size_t>(n);
+    std::vector<int32_t> row(width);
+    if (layout == Layout::kFull && store_rows) {
+      band_.resize(width * static_cast<size_t>(std::min(n, kBandRows)));
+    }
+    uint64_t index = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t from = layout == Layout::kUpperRow       ? i + 1
+                           : layout == Layout::kUpperDiagRow ? i
+                                                             : 0;
+      const int32_t to = layout == Layout::kLowerDiagRow ? i + 1 : n;
+      if (!numbers_->take(row.data(), to - from, error)) {
+        return false;
+      }
+      if (!store_rows) {
+        continue;
+      }
+      switch (layout) {
+        case Layout::kFull:
+          store_->put_upper(i, row.data() + i + 1, n - i - 1);
+          std::copy(row.data(), row.data() + i,
+                    band_.data() + static_cast<size_t>(i % kBandRows) * width);
+          if (i % kBandRows == kBandRows - 1 || i == n - 1) {
+            const int32_t first = i - i % kBandRows;
+            if (!compare_band(first, i + 1, index, error)) {
+              return false;
+            }
+            index = static_cast<uint64_t>(i + 1) * width;
+            numbers_->forget_before(index);
+          }
+          break;
+        case Layout::kUpperRow:
+          store_->put_upper(i, row.data(), n - i - 1);
+          break;
+        case Layout::kUpperDiagRow:
+          store_->put_upper(i, row.data() + 1, n - i - 1);
+          break;
+        case Layout::kLowerDiagRow:
+          store_->put_lower(i, row.data(), i);
+          break;
+      }
+    }
+    if (store_rows) {
+      store_->finish(layout);
+    }
+    return true;
+  }
+
+ private:
+  int32_t below(int32_t first, int32_t i, int32_t j) const {
+    return band_[static_cast<size_t>(i - first) * static_cast<size_t>(n_) +
+                 static_cast<size_t>(j)];
+  }
+
+  // Compares rows first to last - 1, below the diagonal, with the rows
+  // above; the first fault in the file's order is named, band_start being
+  // the index of row first's first number.
+  bool compare_band(int32_t first, int32_t last, uint64_t band_start,
+                    std::string* error) const {
+    return store_->with_rows([&](const auto* above, const auto& row_start) {
+      bool differs = false;
+      uint64_t tile_row_start[kTileColumns];
+      for (int32_t tile = 0; tile < last - 1 && !differs;
+           tile += kTileColumns) {
+        const int32_t tile_end = std::min(tile + kTileColumns, last - 1);
+        for (int32_t j = tile; j < tile_end; ++j) {
+          tile_row_start[j - tile] = row_start(j);
+        }
+        for (int32_t i = std::max(first, tile + 1); i < last; ++i) {
+          const int32_t* row =
+              &band_[static_cast<size_t>(i - first) * static_cast<size_t>(n_)];
+          for (int32_t j = tile; j < std::min(tile_end, i); ++j) {
+            differs |= row[j] != above[tile_row_start[j - tile] + uint64_t(i)];
+          }
+        }
+      }
+      for (int32_t i = first; i < last && differs; ++i) {
+        for (int32_t j = 0; j < i; ++j) {
+          const int32_t mirror = above[row_start(j) + static_cast<uint64_t>(i)];
+          if (below(first, i, j) != mirror) {
+            const uint64_t index =
+                band_start +
+                static_cast<uint64_t>(i - first) * static_cast<uint64_t>(n_) +
+                static_cast<uint64_t>(j);
+            const std::string row = std::to_string(i + first_city_);
+            const std::string column = std::to_string(j + first_city_);
+            *error = numbers_->where(index) +
+                     "the matrix is not symmetric: row " + row + " column " +
+                     column + " holds " + std::to_string(below(first, i, j)) +
+                     ", row " + column + " column " + row + " holds " +
+                     std::to_string(mirror);
+            return false;
+          }
+        }
+      }
+      return true;
+    });
+  }
+
+  Numbers* numbers_;
+  Store* store_;
+  int32_t n_;
+  int32_t first_city_;
+  std::vector<int32_t> band_;
+};
+
+bool read_count(const std::string& text, int64_t line, const char* what,
+                int32_t* n, std::string* error) {
+  uint64_t count = 0;
+  if (!read_decimal(text, kLargestCount, &count)) {
+    *error = at_line(line) + what + quoted(text) +
+             " is not a count of cities up to 2147483647";
+    return false;
+  }
+  *n = static_cast<int32_t>(count);
+  return true;
+}
+
+// The TSPLIB keywords up to EDGE_WEIGHT_SECTION, read whatever their case,
+// as solvers read them.
+bool read_tsplib_header(TextScanner* in, int32_t* n, Layout* layout,
+                        std::string* error) {
+  KeywordLines given;
+  std::string key;
+  std::string value;
+  int64_t line = 0;
+  for (;;) {
+    if (!in->keyword("EDGE_WEIGHT_SECTION", &key, &value, &line, error) ||
+        !given.first_time(key, line, error)) {
+      return false;
+    }
+    const std::string word = upper_case(value);
+    if (key == "TYPE") {
+      if (word != "TSP") {
+        *error = at_line(line) + "TYPE " + quoted(value) +
+                 ": only symmetric instances, TYPE TSP, are read";
+        return false;
+      }
+    } else if (key == "DIMENSION") {
+      if (!read_count(value, line, "DIMENSION ", n, error)) {
+        return false;
+      }
+      if (*n == 0) {
+        *error = at_line(line) + "DIMENSION 0: an instance needs a city";
+        return false;
+      }
+    } else if (key == "EDGE_WEIGHT_TYPE") {
+      if (word != "EXPLICIT") {
+        *error = at_line(line) + "EDGE_WEIGHT_TYPE " + quoted(value) +
+                 " is not read: only EXPLICIT distances are";
+        return false;
+      }
+    } else if (key == "EDGE_WEIGHT_FORMAT") {
+      if (word == "FULL_MATRIX") {
+        *layout = Layout::kFull;
+      } else if (word == "UPPER_ROW") {
+        *layout = Layout::kUpperRow;
+      } else if (word == "UPPER_DIAG_ROW") {
+        *layout = Layout::kUpperDiagRow;
+      } else if (word == "LOWER_DIAG_ROW") {
+        *layout = Layout::kLowerDiagRow;
+      } else {
+        *error = at_line(line) + "EDGE_WEIGHT_FORMAT " + quoted(value) +
+                 " is not read: FULL_MATRIX, UPPER_ROW, UPPER_DIAG_ROW and "
+                 "LOWER_DIAG_ROW are";
+        return false;
+      }
+    } else if (key == "EDGE_WEIGHT_SECTION") {
+      const char* missing =
+          !given.has("DIMENSION")            ? "DIMENSION"
+          : !given.has("EDGE_WEIGHT_TYPE")   ? "EDGE_WEIGHT_TYPE: EXPLICIT"
+          : !given.has("EDGE_WEIGHT_FORMAT") ? "EDGE_WEIGHT_FORMAT"
+                                             : nullptr;
+      if (missing != nullptr) {
+        *error = at_line(line) + "EDGE_WEIGHT_SECTION comes without " + missing;
+        return false;
+      }
+      return true;
+    } else if (key == "EOF" || key.find("_SECTION") != std::string::npos) {
+      *error =
+          at_line(line) + quoted(key) + " comes before any EDGE_WEIGHT_SECTION";
+      return false;
+    }
+  }
+}
+
+// What may follow the matrix: nothing, EOF, or a further TSPLIB section.
+bool check_rest(TextScanner* in, bool tsplib, std::string* error) {
+  if (!in->skip_blanks()) {
+    if (in->failed()) {
+      *error = in->failure();
+      return false;
+    }
+    return true;
+  }
+  const int64_t line = in->line_number();
+  std::string word;
+  in->word(&word);
+  const std::string key = upper_case(word);
+  if (tsplib && (key == "EOF" || key.find("_SECTION") != std::string::npos)) {
+    return true;
+  }
+  *error = at_line(line) + "'" + quoted(word) + "' follows the whole matrix";
+  return false;
+}
+
+constexpr char kNpyMagic[] = "\x93NUMPY";
+constexpr size_t kNpyMagicBytes = sizeof kNpyMagic - 1;
+// The longest .npy header read: NumPy's own are a few hundred bytes.
+constexpr uint32_t kLongestNpyHeader = 65536;
+
+// The text of a Python literal string after `key` in a .npy header's
+// dictionary, or of what follows its colon up to the stop character.
+bool npy_field(const std::string& header, const char* key, char stop,
+               std::string* value) {
+  const size_t at = header.find(std::string("'") + key + "'");
+  if (at == std::string::npos) {
+    return false;
+  }
+  const size_t colon = header.find(':', at);
+  if (colon == std::string::npos) {
+    return false;
+  }
+  size_t first = header.find_first_not_of(' ', colon + 1);
+  if (first == std::string::npos) {
+    return false;
+  }
+  if (stop == '\'') {
+    if (header[first] != '\'') {
+      return false;
+    }
+    ++first;
+  }
+  const size_t end = header.find(stop, first);
+  if (end == std::string::npos) {
+    return false;
+  }
+  *value = header.substr(first, end - first + (stop == ')' ? 1 : 0));
+  return true;
+}
+
+// A .npy file's header: an (n, n) array of integers, whose bytes the rest
+// of the file must hold. Fortran's order is taken as C's: a symmetric
+// matrix is its own transpose.
+bool read_npy_header(TextScanner* in, int32_t* n, NpyType* type,
+                     std::string* error) {
+  char start[12];
+  if (!in->bytes(start, 10)) {
+    *error = in->failed() ? in->failure() : "the .npy file ends in its header";
+    return false;
+  }
+  const int major = static_cast<unsigned char>(start[6]);
+  uint32_t length = static_cast<unsigned char>(start[8]) |
+                    static_cast<uint32_t>(static_cast<unsigned char>(start[9]))
+                        << 8;
+  if (major == 2 || major == 3) {
+    if (!in->bytes(start + 10, 2)) {
+      *error =
+          in->failed() ? in->failure() : "the .npy file ends in its header";
+      return false;
+    }
+    length |=
+        static_cast<uint32_t>(static_cast<unsigned char>(start[10])) << 16 |
+        static_cast<uint32_t>(static_cast<unsigned char>(start[11])) << 24;
+  } else if (major != 1) {
+    *error = "the .npy format's version " + std::to_string(major) +
+             " is not read: 1, 2 and 3 are";
+    return false;
+  }
+  if (length > kLongestNpyHeader) {
+    *error = "the .npy header is longer than " +
+             std::to_string(kLongestNpyHeader) + " bytes";
+    return false;
+  }
+  std::string header(length, '\0');
+  if (!in->bytes(&header[0], length)) {
+    *error = in->failed() ? in->failure() : "the .npy file ends in its header";
+    return false;
+  }
+  std::string descr;
+  std::string shape;
+  if (!npy_field(header, "descr", '\'', &descr) ||
+      !npy_field(header, "shape", ')', &shape)) {
+    *error = "the .npy header does not give the array's type and shape";
+    return false;
+  }
+  const char order = descr.empty() ? ' ' : descr[0];
+  const std::string size = descr.size() < 3 ? "" : descr.substr(2);
+  if ((order != '<' && order != '>' && order != '|' && order != '=') ||
+      descr.size() != 3 || (descr[1] != 'i' && descr[1] != 'u') ||
+      (size != "1" && size != "2" && size != "4" && size != "8")) {
+    *error = "the .npy array holds '" + quoted(descr) + "', not integers";
+    return false;
+  }
+  type->bytes = size[0] - '0';
+  type->is_signed = descr[1] == 'i';
+  type->big_endian = order == '>';
+  std::vector<std::string> sides;
+  std::string side;
+  for (const char c : shape.substr(1)) {
+    if (c == ',' || c == ')') {
+      if (!side.empty()) {
+        sides.push_back(side);
+      }
+      side.clear();
+    } else if (c != ' ') {
+      side.push_back(c);
+    }
+  }
+  std::string said = "(";
+  for (size_t k = 0; k < sides.size(); ++k) {
+    said += (k == 0 ? "" : ", ") + quoted(sides[k]);
+  }
+  said += sides.size() == 1 ? ",)" : ")";
+  if (sides.size() != 2 || sides[0] != sides[1]) {
+    *error = "the .npy array has the shape " + said + ", not (n, n)";
+    return false;
+  }
+  if (!read_count(sides[0], 0, "", n, error)) {
+    *error = "the .npy array's shape " + said +
+             " is not of a count of cities up to 2147483647";
+    return false;
+  }
+  return true;
+}
+
+// What the file's first bytes say it is, and the header that follows.
+struct Header {
+  bool npy = false;
+  bool tsplib = false;
+  Layout layout = Layout::kFull;
+  int32_t n = 0;
+  NpyType npy_type;
+
+  uint64_t numbers() const {
+    const uint64_t cities = static_cast<uint64_t>(n);
+    return layout == Layout::kFull       ? cities * cities
+           : layout == Layout::kUpperRow ? pair_count(n)
+                                         : pair_count(n) + cities;
+  }
+};
+
+bool read_header(TextScanner* in, Header* header, std::string* error) {
+  if (!in->skip_blanks()) {
+    *error = in->failed() ? in->failure() : "the file is empty";
+    return false;
+  }
+  if (in->starts_with(kNpyMagic, kNpyMagicBytes)) {
+    header->npy = true;
+    return read_npy_header(in, &header->n, &header->npy_type, error);
+  }
+  // A TSPLIB file starts with a keyword; anything else is read as the
+  // count of a txt instance, and refused as that.
+  header->tsplib = std::isalpha(in->peek());
+  if (header->tsplib) {
+    return read_tsplib_header(in, &header->n, &header->layout, error);
+  }
+  const int64_t line = in->line_number();
+  std::string count;
+  in->word(&count);
+  return read_count(count, line, "the count ", &header->n, error);
+}
+
+// Reads the matrix after its header into the store.
+template <typename Store>
+bool read_matrix(TextScanner* in, const Header& header, Store* store,
+                 std::string* error) {
+  const uint64_t wanted = header.numbers();
+  const int64_t left = in->bytes_left();
+  const int32_t first_city = header.tsplib ? 1 : 0;
+  std::unique_ptr<Numbers> numbers;
+  bool holds_them = true;
+  if (header.npy) {
+    numbers.reset(new NpyNumbers(in, header.npy_type, header.n));
+    const uint64_t bytes =
+        wanted * static_cast<uint64_t>(header.npy_type.bytes);
+    if (left >= 0 && static_cast<uint64_t>(left) < bytes) {
+      *error = "the .npy file holds " + std::to_string(left) +
+               " bytes of its array, whose shape (" + std::to_string(header.n) +
+               ", " + std::to_string(header.n) + ") needs " +
+               std::to_string(bytes);
+      return false;
+    }
+  } else {
+    numbers.reset(new TextNumbers(in, header.tsplib, wanted));
+    // Each number takes a digit and a blank, but perhaps the last.
+    holds_them = left < 0 || wanted == 0 ||
+                 static_cast<uint64_t>(left) >= 2 * wanted - 1;
+  }
+  try {
+    MatrixReader<Store> matrix(numbers.get(), store, header.n, first_city);
+    if (!holds_them) {
+      // Only counted, to say where the file ends.
+      if (matrix.read(header.layout, false, error)) {
+        *error = "the file changed while it was read";
+      }
+      return false;
+    }
+    if (!store->start(header.n, left >= 0, error) ||
+        !matrix.read(header.layout, true, error)) {
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    *error = "not enough memory for " + std::to_string(header.n) + " cities";
+    return false;
+  } catch (const std::length_error&) {
+    *error = "not enough memory for " + std::to_string(header.n) + " cities";
+    return false;
+  }
+  return header.npy || check_rest(in, header.tsplib, error);
+}
+
+}  // namespace
+
+bool read_instance(const std::string& path, InstanceData* instance,
+                   std::string* error) {
+  TextScanner in;
+  Header header;
+  if (!in.open(path, error) || !read_header(&in, &header, error)) {
+    return false;
+  }
+  instance->n = header.n;
+  instance->first_city = header.tsplib ? 1 : 0;
+  TriangleStore store(instance);
+  return read_matrix(&in, header, &store, error);
+}
+
+bool read_instance_matrix(const std::string& path, const MatrixMemory& memory,
+                          int32_t* n, std::string* error) {
+  TextScanner in;
+  Header header;
+  if (!in.open(path, error) || !read_header(&in, &header, error)) {
+    return false;
+  }
+  *n = header.n;
+  MatrixStore store(memory);
+  return read_matrix(&in, header, &store, error);
+}
+
+}  // namespace gerador

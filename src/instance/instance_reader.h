@@ -1,0 +1,56 @@
+// Reads an instance: gerador's own text (the count, then the full matrix),
+// TSPLIB's explicit formats, or NumPy's .npy of a square array, told apart
+// by their first bytes.
+#ifndef GERADOR_INSTANCE_READER_H_
+#define GERADOR_INSTANCE_READER_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "distances.h"
+#include "pages.h"
+
+namespace gerador {
+
+// An instance's distances, above the diagonal: one byte each while every
+// distance fits in a byte, four bytes each otherwise.
+struct InstanceData {
+  int32_t n = 0;
+  // The number the file gives its first city: 0 in gerador's text and in
+  // .npy, 1 in TSPLIB's. Messages name cities as the file does.
+  int32_t first_city = 0;
+  bool wide = false;  // held in words
+  // The triangle's pair_count(n) entries, bytes or, when wide, int32.
+  PageBlock triangle;
+
+  Distances distances() const {
+    return wide ? Distances(n, triangle.as<int32_t>())
+                : Distances(n, triangle.as<uint8_t>());
+  }
+};
+
+// Reads the instance at path ("-" for standard input). Accepts TSPLIB's
+// TYPE TSP with EDGE_WEIGHT_TYPE EXPLICIT and EDGE_WEIGHT_FORMAT
+// FULL_MATRIX, UPPER_ROW, UPPER_DIAG_ROW or LOWER_DIAG_ROW, and a .npy
+// array of (n, n) integers of 1, 2, 4 or 8 bytes. Distances are integers
+// from 0 to 2147483647, and a full matrix must be symmetric; its diagonal
+// is not read. Returns false with *error naming the line and the fault, in
+// the user's words. A count that the rest of a regular file cannot hold is
+// refused before memory is taken for it.
+bool read_instance(const std::string& path, InstanceData* instance,
+                   std::string* error);
+
+// Gives the memory of an n by n matrix of int32, or returns nullptr with
+// *error saying why not.
+using MatrixMemory = std::function<int32_t*(int32_t n, std::string* error)>;
+
+// The same reading into the whole matrix, row by row, with 0 on the
+// diagonal, in memory that `memory` gives once the count is known and
+// the file can hold it. *n is the count.
+bool read_instance_matrix(const std::string& path, const MatrixMemory& memory,
+                          int32_t* n, std::string* error);
+
+}  // namespace gerador
+
+#endif  // GERADOR_INSTANCE_READER_H_
