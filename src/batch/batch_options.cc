@@ -231,15 +231,7 @@ bool set_part(const std::string& value, BatchOptions* options,
 
 bool set_format(const std::string& value, BatchOptions* options,
                 std::string* error) {
-  if (value == "txt") {
-    options->format = InstanceFormat::kTxt;
-  } else if (value == "tsplib") {
-    options->format = InstanceFormat::kTsplib;
-  } else if (value == "tsplib-upper") {
-    options->format = InstanceFormat::kTsplibUpper;
-  } else if (value == "npy") {
-    options->format = InstanceFormat::kNpy;
-  } else {
+  if (!format_of_name(value, &options->format)) {
     *error =
         "-f " + value + ": the formats are txt, tsplib, tsplib-upper and npy";
     return false;
@@ -413,10 +405,6 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
   return true;
 }
 
-bool is_tsplib(InstanceFormat format) {
-  return format == InstanceFormat::kTsplib ||
-         format == InstanceFormat::kTsplibUpper;
-}
 
 std::string drawn_seeds_note(const RandomSeeds& random) {
   char key[kLongestKey + 1];

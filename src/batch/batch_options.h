@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "hidden_file.h"
+#include "matrix_text.h"
 
 namespace gerador {
-
-enum class InstanceFormat { kTxt, kTsplib, kTsplibUpper, kNpy };
-
-// True for the formats that TSPLIB defines.
-bool is_tsplib(InstanceFormat format);
 
 // The seeds from first to last, both included.
 struct SeedRange {

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "matrix_text.h"
 #include "matriz.h"
 #include "prefetch.h"
 #include "token_text.h"
@@ -46,31 +47,7 @@ bool rows_as_one_line(InstanceFormat format) {
   return format == InstanceFormat::kTxt || format == InstanceFormat::kNpy;
 }
 
-// NumPy's format 1.0: the magic string, the version, the length of the
-// header that follows (little-endian), and the header, a Python literal
-// padded with spaces and ended by a line break so that the array starts on
-// a multiple of kNpyAlignment.
-constexpr char kNpyMagic[] = "\x93NUMPY\x01";
-constexpr size_t kNpyPreamble = 10;
-constexpr size_t kNpyAlignment = 64;
-constexpr unsigned kBitsPerByte = 8;
-constexpr unsigned kByteMask = 0xff;
 constexpr size_t kNpyEntryBytes = 4;
-
-std::string npy_header(int32_t n) {
-  const std::string count = std::to_string(n);
-  std::string literal = "{'descr': '<i4', 'fortran_order': False, 'shape': (" +
-                        count + ", " + count + "), }";
-  const size_t unpadded = kNpyPreamble + literal.size() + 1;
-  literal.append((kNpyAlignment - unpadded % kNpyAlignment) % kNpyAlignment,
-                 ' ');
-  literal += '\n';
-  std::string header(kNpyMagic, sizeof kNpyMagic - 1);
-  header += '\0';  // minor version
-  header += static_cast<char>(literal.size() & kByteMask);
-  header += static_cast<char>(literal.size() >> kBitsPerByte);
-  return header + literal;
-}
 
 // Writes the entries from *next on as little-endian 32-bit integers, as
 // many as fit before end, and moves *next past them.
@@ -95,20 +72,18 @@ char* append_int32_entries(char* out, const char* end, const uint8_t** next,
   return out + count * kNpyEntryBytes;
 }
 
-std::string tsplib_header(InstanceFormat format, int32_t n, uint32_t seed) {
-  const std::string count = std::to_string(n);
+std::string batch_tsplib_header(InstanceFormat format, int32_t n,
+                                uint32_t seed) {
   std::string comment = "gerador instance, seed " + std::to_string(seed) +
-                        ", " + count + (n == 1 ? " city" : " cities");
+                        ", " + cities(n);
   // Every distance is at least the shortest, so is every tour's mean step.
   if (n >= 2) {
     comment += ", every tour at least " +
                std::to_string(int64_t{kShortestDistance} * n);
   }
-  return "NAME: n" + count + "-s" + std::to_string(seed) +
-         "\nTYPE: TSP\nCOMMENT: " + comment + "\nDIMENSION: " + count +
-         "\nEDGE_WEIGHT_TYPE: EXPLICIT\nEDGE_WEIGHT_FORMAT: " +
-         (format == InstanceFormat::kTsplib ? "FULL_MATRIX" : "UPPER_ROW") +
-         "\nEDGE_WEIGHT_SECTION\n";
+  return tsplib_header(format, n,
+                       "n" + std::to_string(n) + "-s" + std::to_string(seed),
+                       comment);
 }
 
 #if defined(__SSE2__)
@@ -256,7 +231,7 @@ bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
   } else if (format == InstanceFormat::kNpy) {
     text->header = npy_header(n);
   } else {
-    text->header = tsplib_header(format, n, seed);
+    text->header = batch_tsplib_header(format, n, seed);
   }
   if (full_matrix(format) && n > 0) {
     text->band.reset(new (std::nothrow) uint8_t[instance_text_bytes(n)]);

@@ -27,9 +27,12 @@ static_assert(std::atomic<bool>::is_always_lock_free,
 
 // Names the temporary for remove_unfinished_output; false, naming none,
 // for a path too long to keep, which is then not made.
-bool name_unfinished_output(const std::string& path) {
+bool name_unfinished_output(const std::string& path, bool tracked) {
   if (path.size() >= kTemporaryRoom) {
     return false;
+  }
+  if (!tracked) {
+    return true;
   }
   path.copy(temporary_name, path.size());
   temporary_name[path.size()] = '\0';
@@ -37,7 +40,11 @@ bool name_unfinished_output(const std::string& path) {
   return true;
 }
 
-void forget_unfinished_output() { temporary_named.store(false); }
+void forget_unfinished_output(bool tracked) {
+  if (tracked) {
+    temporary_named.store(false);
+  }
+}
 
 // The file that path finally names, its symbolic links followed, even
 // where the last one points to a file yet to be made.
@@ -76,11 +83,12 @@ const std::string* same_input(const fs::path& target,
 
 // Writes the whole text to the open file and closes it. Returns 0 or the
 // first failure's errno.
-int write_and_close(FILE* file, const std::string& text) {
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-      std::fflush(file) == 0;
-  const int write_error = written ? 0 : last_write_error();
+int write_and_close(FILE* file, const MakeText& make) {
+  int write_error = make(file);
+  if (write_error == 0 && std::fflush(file) != 0) {
+    write_error = last_write_error();
+  }
+  const bool written = write_error == 0;
   const bool closed = std::fclose(file) == 0;
   if (!written) {
     return write_error;
@@ -95,7 +103,7 @@ std::string cannot_write(const std::string& path, int error) {
 // A device, a FIFO or a terminal: nothing to rename over, so the text
 // goes straight to it.
 std::string write_straight(const std::string& path, const fs::path& target,
-                           const std::string& text) {
+                           const MakeText& text) {
   FILE* file = std::fopen(target.string().c_str(), "wb");
   if (file == nullptr) {
     return cannot_write(path, last_error());
@@ -106,20 +114,20 @@ std::string write_straight(const std::string& path, const fs::path& target,
 
 // A temporary beside target, renamed over it once whole.
 std::string write_and_rename(const std::string& path, const fs::path& target,
-                             const std::string& text) {
+                             const MakeText& text, bool tracked) {
   const std::string stem =
       target.string() + ".tmp-" + std::to_string(process_number());
   FILE* file = nullptr;
   std::string temporary;
   for (unsigned attempt = 0; file == nullptr; ++attempt) {
     temporary = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
-    if (!name_unfinished_output(temporary)) {
+    if (!name_unfinished_output(temporary, tracked)) {
       return cannot_write(path, ENAMETOOLONG);
     }
     file = create_new_file(temporary);
     if (file == nullptr) {
       const int error = last_error();
-      forget_unfinished_output();
+      forget_unfinished_output(tracked);
       if (error != EEXIST) {
         return cannot_write(path, error);
       }
@@ -134,7 +142,7 @@ std::string write_and_rename(const std::string& path, const fs::path& target,
   if (error != 0) {
     std::remove(temporary.c_str());
   }
-  forget_unfinished_output();
+  forget_unfinished_output(tracked);
   return error == 0 ? "" : cannot_write(path, error);
 }
 
@@ -142,6 +150,19 @@ std::string write_and_rename(const std::string& path, const fs::path& target,
 
 std::string write_output_file(const std::string& path, const std::string& text,
                               const std::vector<std::string>& inputs) {
+  return write_output_file(
+      path,
+      [&text](FILE* file) {
+        return std::fwrite(text.data(), 1, text.size(), file) == text.size()
+                   ? 0
+                   : last_write_error();
+      },
+      inputs, true);
+}
+
+std::string write_output_file(const std::string& path, const MakeText& text,
+                              const std::vector<std::string>& inputs,
+                              bool tracked) {
   fs::path target;
   int error = 0;
   if (!follow_links(path, &target, &error)) {
@@ -160,7 +181,7 @@ std::string write_output_file(const std::string& path, const std::string& text,
   if (fs::exists(status) && !fs::is_regular_file(status)) {
     return write_straight(path, target, text);
   }
-  return write_and_rename(path, target, text);
+  return write_and_rename(path, target, text, tracked);
 }
 
 void remove_unfinished_output() {

@@ -5,6 +5,7 @@
 #define GERADOR_OUTPUT_FILE_H_
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,17 @@ namespace gerador {
 // Returns an empty string, or the failure's message, naming path.
 std::string write_output_file(const std::string& path, const std::string& text,
                               const std::vector<std::string>& inputs);
+
+// Writes a text to the open file as it is made; returns 0 or the errno of
+// its first failure.
+using MakeText = std::function<int(FILE* file)>;
+
+// The same, for a text too large to hold: `make` writes it. A caller on
+// many threads, which never calls remove_unfinished_output, passes
+// `tracked` false, so that none of its temporaries is kept for it.
+std::string write_output_file(const std::string& path, const MakeText& make,
+                              const std::vector<std::string>& inputs,
+                              bool tracked);
 
 // Removes the temporary of a write_output_file under way, if any. Safe in
 // a signal handler: the program's handler for an ending signal calls it.

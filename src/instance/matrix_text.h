@@ -1,0 +1,45 @@
+// An instance's file in each of its formats: the headers that every writer
+// shares, and a whole matrix of any distances written in them.
+#ifndef GERADOR_MATRIX_TEXT_H_
+#define GERADOR_MATRIX_TEXT_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace gerador {
+
+enum class InstanceFormat { kTxt, kTsplib, kTsplibUpper, kNpy };
+
+// True for the formats that TSPLIB defines.
+bool is_tsplib(InstanceFormat format);
+
+// The format of its name: "txt", "tsplib", "tsplib-upper" or "npy".
+// Returns false for any other name.
+bool format_of_name(const std::string& name, InstanceFormat* format);
+
+// The bytes before the array of a .npy file of an (n, n) array of
+// little-endian int32 in C order, as NumPy's save writes them.
+std::string npy_header(int32_t n);
+
+// The keywords of a TSPLIB instance of n cities up to its
+// EDGE_WEIGHT_SECTION line: FULL_MATRIX for kTsplib, UPPER_ROW for
+// kTsplibUpper.
+std::string tsplib_header(InstanceFormat format, int32_t n,
+                          const std::string& name, const std::string& comment);
+
+// "1 city", "2 cities".
+std::string cities(int64_t n);
+
+// Writes the n by n matrix, row by row, to file in the format: txt as
+// gerador writes a.txt, the TSPLIB formats after tsplib_header with one
+// line a row and EOF, npy as NumPy saves an int32 array. The matrix must
+// be symmetric with distances of 0 to 2147483647. Returns 0 or the errno
+// of the first write that failed.
+int write_matrix_text(FILE* file, InstanceFormat format, const int32_t* matrix,
+                      int32_t n, const std::string& name,
+                      const std::string& comment);
+
+}  // namespace gerador
+
+#endif  // GERADOR_MATRIX_TEXT_H_
