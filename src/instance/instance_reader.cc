@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "decimal.h"
+#include "matrix_text.h"
 #include "matriz.h"
 #include "say.h"
 #include "text_scanner.h"
@@ -495,13 +496,9 @@ class MatrixReader {
                 band_start +
                 static_cast<uint64_t>(i - first) * static_cast<uint64_t>(n_) +
                 static_cast<uint64_t>(j);
-            const std::string row = std::to_string(i + first_city_);
-            const std::string column = std::to_string(j + first_city_);
             *error = numbers_->where(index) +
-                     "the matrix is not symmetric: row " + row + " column " +
-                     column + " holds " + std::to_string(below(first, i, j)) +
-                     ", row " + column + " column " + row + " holds " +
-                     std::to_string(mirror);
+                     asymmetry_text(i + first_city_, j + first_city_,
+                                    below(first, i, j), mirror);
             return false;
           }
         }

@@ -134,6 +134,58 @@ std::string cities(int64_t n) {
   return std::to_string(n) + (n == 1 ? " city" : " cities");
 }
 
+std::string asymmetry_text(int64_t row, int64_t column, int64_t value,
+                           int64_t mirror) {
+  const std::string r = std::to_string(row);
+  const std::string c = std::to_string(column);
+  return "the matrix is not symmetric: row " + r + " column " + c + " holds " +
+         std::to_string(value) + ", row " + c + " column " + r + " holds " +
+         std::to_string(mirror);
+}
+
+std::string matrix_fault(const int32_t* matrix, int32_t n) {
+  const size_t width = static_cast<size_t>(n);
+  for (size_t i = 0; i < width; ++i) {
+    const int32_t* row = matrix + i * width;
+    const int32_t* negative =
+        std::find_if(row, row + width, [](int32_t d) { return d < 0; });
+    if (negative != row + width) {
+      return "row " + std::to_string(i) + " column " +
+             std::to_string(negative - row) + ": the distance " +
+             std::to_string(*negative) +
+             " is out of range: distances are 0 to 2147483647";
+    }
+    if (row[i] != 0) {
+      return "the distance from city " + std::to_string(i) +
+             " to itself is " + std::to_string(row[i]) + ", not 0";
+    }
+  }
+  // A band of rows against the columns they mirror, a tile at a time, so
+  // that both stay in the cache; the first fault is then sought in order.
+  constexpr size_t kTile = 64;
+  bool differs = false;
+  for (size_t first = 0; first < width && !differs; first += kTile) {
+    const size_t last = std::min(width, first + kTile);
+    for (size_t column = 0; column < last; column += kTile) {
+      for (size_t i = first; i < last; ++i) {
+        for (size_t j = column; j < std::min(i, column + kTile); ++j) {
+          differs |= matrix[i * width + j] != matrix[j * width + i];
+        }
+      }
+    }
+  }
+  for (size_t i = 0; i < width && differs; ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (matrix[i * width + j] != matrix[j * width + i]) {
+        return asymmetry_text(static_cast<int64_t>(i),
+                              static_cast<int64_t>(j), matrix[i * width + j],
+                              matrix[j * width + i]);
+      }
+    }
+  }
+  return "";
+}
+
 int write_matrix_text(FILE* file, InstanceFormat format, const int32_t* matrix,
                       int32_t n, const std::string& name,
                       const std::string& comment) {

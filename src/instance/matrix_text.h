@@ -31,6 +31,16 @@ std::string tsplib_header(InstanceFormat format, int32_t n,
 // "1 city", "2 cities".
 std::string cities(int64_t n);
 
+// "the matrix is not symmetric: row 3 column 2 holds 8, row 2 column 3
+// holds 7", with the rows and columns numbered as the file numbers them.
+std::string asymmetry_text(int64_t row, int64_t column, int64_t value,
+                           int64_t mirror);
+
+// The first reason why the n by n matrix is not one that the readers
+// take: a distance outside 0 to 2147483647, one from a city to itself
+// that is not 0, or one that differs from its mirror. Empty for none.
+std::string matrix_fault(const int32_t* matrix, int32_t n);
+
 // Writes the n by n matrix, row by row, to file in the format: txt as
 // gerador writes a.txt, the TSPLIB formats after tsplib_header with one
 // line a row and EOF, npy as NumPy saves an int32 array. The matrix must

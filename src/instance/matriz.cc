@@ -78,7 +78,39 @@ void fill_bands(MatrizFill* fill, size_t thread) {
     if (band == kNoBand) {
       return;
     }
-    fill_band(fill->matriz, n, band, stream_ahead(draws_before_row(n, band)));
+    RandomStream stream = {fill->first_state};
+    skip_stream(&stream, draws_before_row(n, band));
+    fill_band(fill->matriz, n, band, stream);
+  }
+}
+
+// Starts the fill from the state given.
+void start_fill_from(MatrizFill* fill, int32_t* matriz, int32_t n,
+                     uint64_t first_state) {
+  fill->first_state = first_state;
+  fill->matriz = matriz;
+  fill->n = static_cast<size_t>(n);
+  for (size_t& band : fill->band_of_thread) {
+    band = kNoBand;
+  }
+  const bool large =
+      static_cast<uint64_t>(fill->n) * fill->n >= kHelperThreadCells;
+  size_t started = 0;
+  for (size_t thread = 0; large && thread < kFillThreads; ++thread) {
+    fill->threads[thread] =
+        start_helper_thread([fill, thread] { fill_bands(fill, thread); });
+    started += fill->threads[thread].joinable() ? 1 : 0;
+  }
+  if (started == 0) {
+    fill_bands(fill, 0);
+  }
+}
+
+void join_fill_threads(MatrizFill* fill) {
+  for (std::thread& thread : fill->threads) {
+    if (thread.joinable()) {
+      thread.join();
+    }
   }
 }
 
@@ -102,22 +134,13 @@ Matriz allocate_matriz(int32_t n) {
 }
 
 void start_fill(MatrizFill* fill, int32_t* matriz, int32_t n) {
-  fill->matriz = matriz;
-  fill->n = static_cast<size_t>(n);
-  for (size_t& band : fill->band_of_thread) {
-    band = kNoBand;
-  }
-  const bool large =
-      static_cast<uint64_t>(fill->n) * fill->n >= kHelperThreadCells;
-  size_t started = 0;
-  for (size_t thread = 0; large && thread < kFillThreads; ++thread) {
-    fill->threads[thread] =
-        start_helper_thread([fill, thread] { fill_bands(fill, thread); });
-    started += fill->threads[thread].joinable() ? 1 : 0;
-  }
-  if (started == 0) {
-    fill_bands(fill, 0);
-  }
+  start_fill_from(fill, matriz, n, stream_ahead(0).state);
+}
+
+void fill_matriz_of_seed(int32_t* matriz, int32_t n, uint32_t seed) {
+  MatrizFill fill;
+  start_fill_from(&fill, matriz, n, stream_of_seed(seed, 0).state);
+  join_fill_threads(&fill);
 }
 
 size_t wait_for_rows(MatrizFill* fill, size_t rows) {
@@ -128,11 +151,7 @@ size_t wait_for_rows(MatrizFill* fill, size_t rows) {
 }
 
 void finish_fill(MatrizFill* fill) {
-  for (std::thread& thread : fill->threads) {
-    if (thread.joinable()) {
-      thread.join();
-    }
-  }
+  join_fill_threads(fill);
   skip_draws(draws_before_row(fill->n, fill->n));
 }
 

@@ -55,6 +55,8 @@ constexpr size_t kFillThreads = 2;
 struct MatrizFill {
   int32_t* matriz = nullptr;
   size_t n = 0;
+  // The state whose next draw is the fill's first.
+  uint64_t first_state = 0;
   std::mutex lock;
   std::condition_variable changed;
   size_t next_band = 0;
@@ -66,6 +68,11 @@ struct MatrizFill {
 // Starts the fill of matriz on threads of its own; a small matrix, or one
 // whose threads cannot be had, is filled before this returns.
 void start_fill(MatrizFill* fill, int32_t* matriz, int32_t n);
+
+// The fill of the instance of that seed, as after srand(seed), on threads
+// of its own, leaving the process's random source as it was; a caller on
+// any thread may call it.
+void fill_matriz_of_seed(int32_t* matriz, int32_t n, uint32_t seed);
 
 // Waits until at least `rows` rows (at most n) are whole; returns how many
 // are.

@@ -27,6 +27,10 @@ RandomStream stream_of_seed(uint32_t seed, uint64_t ahead) {
   return {state_after(seed, ahead)};
 }
 
+void skip_stream(RandomStream* stream, uint64_t draws) {
+  stream->state = state_after(stream->state, draws);
+}
+
 void skip_draws(uint64_t draws) {
   process_stream.state = state_after(process_stream.state, draws);
 }

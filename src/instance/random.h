@@ -72,6 +72,10 @@ RandomStream stream_of_seed(uint32_t seed, uint64_t ahead);
 // _lrand would, in time that grows with the bits of `draws`, not its size.
 void skip_draws(uint64_t draws);
 
+// Moves the stream on by `draws` steps, in time that grows with the bits
+// of `draws`.
+void skip_stream(RandomStream* stream, uint64_t draws);
+
 // Advances the stream one step and returns its draw, exactly as _lrand does
 // with the process's state. Inline, because it is called per draw.
 inline int32_t next_draw(RandomStream* stream) {

@@ -1,7 +1,10 @@
 #include "tour_reader.h"
 
 #include <cctype>
+#include <unordered_map>
 
+#include "decimal.h"
+#include "matriz.h"
 #include "say.h"
 #include "text_scanner.h"
 
@@ -9,7 +12,7 @@ namespace gerador {
 namespace {
 
 // The TSPLIB keywords up to TOUR_SECTION, read whatever their case.
-bool read_tour_header(TextScanner* in, int32_t n, std::string* fault) {
+bool read_tour_header(TextScanner* in, int32_t* n, std::string* fault) {
   KeywordLines given;
   std::string key;
   std::string value;
@@ -26,9 +29,17 @@ bool read_tour_header(TextScanner* in, int32_t n, std::string* fault) {
       *fault = at_line(line) + "TYPE " + quoted(value) + ": not a tour";
       return false;
     }
-    if (key == "DIMENSION" && value != std::to_string(n)) {
+    if (key == "DIMENSION" && *n == kCountOfTheFile) {
+      uint64_t count = 0;
+      if (!read_decimal(value, kLargestCount, &count)) {
+        *fault = at_line(line) + "DIMENSION " + quoted(value) +
+                 " is not a count of cities up to 2147483647";
+        return false;
+      }
+      *n = static_cast<int32_t>(count);
+    } else if (key == "DIMENSION" && value != std::to_string(*n)) {
       *fault = at_line(line) + "DIMENSION " + quoted(value) +
-               " differs from the instance's " + std::to_string(n) + " cities";
+               " differs from the instance's " + std::to_string(*n) + " cities";
       return false;
     }
     if (key == "EOF" || key.find("_SECTION") != std::string::npos) {
@@ -38,11 +49,45 @@ bool read_tour_header(TextScanner* in, int32_t n, std::string* fault) {
   }
 }
 
+// The lines where each city was seen, for a count known or not.
+class SeenCities {
+ public:
+  explicit SeenCities(int32_t n) : n_(n) {
+    if (n != kCountOfTheFile) {
+      lines_.assign(static_cast<size_t>(n), 0);
+    }
+  }
+  // The line where city (from 0) was seen before, or 0.
+  int64_t before(int64_t city) const {
+    if (n_ != kCountOfTheFile) {
+      return lines_[static_cast<size_t>(city)];
+    }
+    const auto seen = lines_by_city_.find(city);
+    return seen == lines_by_city_.end() ? 0 : seen->second;
+  }
+  void see(int64_t city, int64_t line) {
+    if (n_ != kCountOfTheFile) {
+      lines_[static_cast<size_t>(city)] = line;
+    } else {
+      lines_by_city_.emplace(city, line);
+    }
+  }
+
+ private:
+  int32_t n_;
+  std::vector<int64_t> lines_;
+  std::unordered_map<int64_t, int64_t> lines_by_city_;
+};
+
 // The cities numbered from `first`: a TSPLIB tour's up to -1, EOF or the
-// file's end; a counted list's n of them, which -1 or EOF may follow.
+// file's end; a counted list's n of them, which -1 or EOF may follow. With
+// n kCountOfTheFile, n is the number of cities named, checked at the end.
 bool read_cities(TextScanner* in, int32_t n, int32_t first, bool tsplib,
                  std::vector<int32_t>* tour, std::string* fault) {
-  std::vector<int64_t> seen_on(static_cast<size_t>(n), 0);
+  SeenCities seen(n);
+  const int64_t last_city = n == kCountOfTheFile
+                                ? int64_t{kLargestCount} - 1 + first
+                                : int64_t{n} - 1 + first;
   int64_t city = 0;
   while (in->skip_blanks()) {
     const int64_t line = in->line_number();
@@ -67,28 +112,29 @@ bool read_cities(TextScanner* in, int32_t n, int32_t first, bool tsplib,
       return false;
     }
     if (read != TextScanner::Number::kRead || city < first ||
-        city >= int64_t{n} + first) {
+        city > last_city) {
       *fault = at_line(line) + "city " + quoted(token) +
                " is out of range: the cities are " + std::to_string(first) +
-               " to " + std::to_string(int64_t{n} - 1 + first);
+               " to " + std::to_string(last_city);
       return false;
     }
-    const int32_t index = static_cast<int32_t>(city - first);
-    if (seen_on[size_t(index)] != 0) {
+    const int64_t index = city - first;
+    if (const int64_t before = seen.before(index)) {
       *fault = at_line(line) + "city " + token +
-               " appears twice (first on line " +
-               std::to_string(seen_on[size_t(index)]) + ")";
+               " appears twice (first on line " + std::to_string(before) + ")";
       return false;
     }
-    seen_on[size_t(index)] = line;
-    tour->push_back(index);
+    seen.see(index, line);
+    tour->push_back(static_cast<int32_t>(index));
   }
   if (in->failed()) {
     *fault = in->failure();
     return false;
   }
-  for (int32_t c = 0; c < n; ++c) {
-    if (seen_on[size_t(c)] == 0) {
+  const int32_t count =
+      n == kCountOfTheFile ? static_cast<int32_t>(tour->size()) : n;
+  for (int32_t c = 0; c < count; ++c) {
+    if (seen.before(c) == 0) {
       *fault = "city " + std::to_string(c + first) + " is missing";
       return false;
     }
@@ -97,7 +143,7 @@ bool read_cities(TextScanner* in, int32_t n, int32_t first, bool tsplib,
 }
 
 // A counted list's first token: n, the instance's count.
-bool read_list_count(TextScanner* in, int32_t n, std::string* fault) {
+bool read_list_count(TextScanner* in, int32_t* n, std::string* fault) {
   const int64_t line = in->line_number();
   int64_t count = 0;
   const TextScanner::Number read = in->number(&count);
@@ -107,9 +153,16 @@ bool read_list_count(TextScanner* in, int32_t n, std::string* fault) {
     *fault = at_line(line) + quoted(token) + " is not a count of cities";
     return false;
   }
-  if (count != n) {
+  if (*n == kCountOfTheFile) {
+    if (count > kLargestCount) {
+      *fault = at_line(line) + quoted(token) +
+               " is not a count of cities up to 2147483647";
+      return false;
+    }
+    *n = static_cast<int32_t>(count);
+  } else if (count != *n) {
     *fault = at_line(line) + "the list has " + token +
-             " cities, the instance " + std::to_string(n);
+             " cities, the instance " + std::to_string(*n);
     return false;
   }
   return true;
@@ -130,8 +183,8 @@ TourCheck read_tour(const std::string& path, int32_t n) {
   // A TSPLIB tour starts with a keyword; anything else is read as the count
   // of a list, and refused as that.
   const bool tsplib = std::isalpha(in.peek());
-  if (tsplib ? !read_tour_header(&in, n, &check.fault)
-             : !read_list_count(&in, n, &check.fault)) {
+  if (tsplib ? !read_tour_header(&in, &n, &check.fault)
+             : !read_list_count(&in, &n, &check.fault)) {
     return check;
   }
   check.valid =

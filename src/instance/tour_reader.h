@@ -14,6 +14,10 @@ struct TourCheck {
   std::vector<int32_t> tour;  // the cities from 0, when valid
 };
 
+// For read_tour: the count of cities is the file's own, its DIMENSION or
+// the count that starts its list, or else the number of cities it names.
+constexpr int32_t kCountOfTheFile = -1;
+
 // Reads the tour at path ("-" for standard input) for an instance of n
 // cities: a TSPLIB tour (TOUR_SECTION, cities from 1, ended by -1, EOF or
 // the file's end), or a plain list, the count of cities and then the

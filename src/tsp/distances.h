@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace gerador {
@@ -16,6 +17,9 @@ class Distances {
   // A view of n cities' triangle of bytes, or of int32 distances.
   Distances(int32_t n, const uint8_t* bytes);
   Distances(int32_t n, const int32_t* words);
+  // A view of a whole n by n matrix of int32, row by row; only the
+  // entries above its diagonal are read.
+  static Distances of_matrix(int32_t n, const int32_t* matrix);
 
   int32_t n() const { return n_; }
 
@@ -41,6 +45,10 @@ class Distances {
 
 // The entries of the triangle of n cities: n * (n - 1) / 2.
 uint64_t pair_count(int32_t n);
+
+// The first reason why `tour` is not a tour of n cities, each from 0 to
+// n - 1 once, in words that count its steps from 0; empty for a tour.
+std::string tour_fault(const std::vector<int32_t>& tour, int32_t n);
 
 // The length of the closed tour through the cities in this order.
 int64_t tour_length(const Distances& distances,
