@@ -3,14 +3,17 @@
 
 Times, each in a fresh interpreter under GNU time, with `sync` before each
 run outside the timing, every run right after the one before ("back to
-back"): importing numpy alone (the floor of every row), gerador.instance,
-and gerador.read of the same instance as txt, TSPLIB (FULL_MATRIX and
+back"): importing numpy alone (the floor of every row), numpy.load of the
+.npy file (what reading it cannot beat), gerador.instance, and
+gerador.read of the same instance as txt, TSPLIB (FULL_MATRIX and
 UPPER_ROW) and .npy, written by gerador-batch. Prints medians and the peak
-resident memory beside the array's own 4 * n * n bytes.
+resident memory beside the array's own 4 * n * n bytes. The package is
+the build's, build/python, which the build of the project makes.
 
     python3 bench/python_bench.py [--runs 5] [--count 10000]
 
-Run it with a Python that has numpy (Debian's /usr/bin/python3).
+Run it with the Python the build's package is for, which has numpy
+(Debian's /usr/bin/python3).
 """
 
 import os
@@ -21,9 +24,9 @@ import sys
 import tempfile
 
 from batch_bench import BATCH, arguments
-from bench import MIB, ROOT, timed
+from bench import BUILD, MIB, timed
 
-PACKAGE = os.path.join(ROOT, "python")
+PACKAGE = os.path.join(BUILD, "python")
 
 
 def python_run(code):
@@ -40,7 +43,9 @@ def main():
             subprocess.run([BATCH, "-n", str(n), "-s", "42", "-f", form, "-o",
                             form], cwd=work, check=True,
                            stdout=subprocess.DEVNULL)
-        rows = [("import numpy", "import numpy")]
+        rows = [("import numpy", "import numpy"),
+                ("numpy.load, npy",
+                 f"import numpy; numpy.load('npy/n{n}-s42.npy')")]
         rows.append((f"instance({n}, 42)",
                      f"import gerador; gerador.instance({n}, 42)"))
         for form, name in [("txt", "txt"), ("tsplib", "tsp"),

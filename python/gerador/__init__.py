@@ -1,5 +1,6 @@
-"""Instances of the travelling-salesman problem as gerador makes them, in
-NumPy.
+"""Instances of the travelling-salesman problem as gerador makes them, as
+NumPy arrays, with the readers, writers, bounds and optimal tours of
+gerador-tour: one compiled library behind the programs and this package.
 
     >>> import gerador
     >>> d = gerador.instance(1000, 42)            # what gerador writes in second 42
@@ -7,21 +8,29 @@ NumPy.
     ((1000, 1000), dtype('int32'))
     >>> e = gerador.read("instances/n1000-s42.tsp")  # txt, TSPLIB or .npy
     >>> gerador.write("n1000-s42.npy", d, format="npy")
+    >>> tour = gerador.read_tour("n1000-s42.tour")
+    >>> gerador.check(d, tour)                    # length, bound, gap, optimal
+    >>> gerador.optimal_tour(d).tour
 
-instance(n, seed)      the instance of n cities and that seed, bit for bit
-read(path)             an instance file, checked, as an (n, n) int32 array
-write(path, d, format) an instance file: txt, tsplib, tsplib-upper or npy
-tour_length(d, tour)   a tour's length, once it is checked to be a tour
-lower_bound(d)         a length no tour can beat
+instance(n, seed)         the instance of n cities and that seed, bit for bit
+read(path)                an instance file, checked, as an (n, n) int32 array
+write(path, d, format)    an instance file: txt, tsplib, tsplib-upper or npy
+read_tour(path)           a TSPLIB tour or a plain list, cities from 0
+tour_length(d, tour)      a tour's length, once it is checked to be a tour
+lower_bound(d)            a length no tour can beat, as gerador-tour proves it
+check(d, tour)            a tour's length, bound, gap and whether it is optimal
+optimal_tour(d)           a shortest tour and its proof
 
 Every distance of gerador's instances lies in 45 to 144, with 0 on the
 diagonal; read and write take any symmetric matrix of integers from 0 to
-2147483647. `python3 -m gerador.to_tsplib` turns gerador's txt into TSPLIB.
+2147483647. `python3 -m gerador.to_tsplib` turns an instance into TSPLIB.
 """
 
-from ._io import FORMATS, NotAnInstance, read, write
-from ._random import instance
-from ._tour import lower_bound, tour_length
+from ._core import __version__
+from ._instances import FORMATS, NotAnInstance, instance, read, write
+from ._tours import (Check, OptimalTour, check, lower_bound, optimal_tour,
+                     read_tour, tour_length)
 
-__all__ = ["FORMATS", "NotAnInstance", "instance", "lower_bound", "read",
-           "tour_length", "write"]
+__all__ = ["Check", "FORMATS", "NotAnInstance", "OptimalTour", "__version__",
+           "check", "instance", "lower_bound", "optimal_tour", "read",
+           "read_tour", "tour_length", "write"]

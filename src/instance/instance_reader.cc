@@ -47,19 +47,43 @@ class TriangleStore {
   // Takes the whole triangle at once when the file is known to hold it;
   // otherwise memory comes as the numbers do, so that a count the file
   // does not fill costs nothing.
-  bool start(int32_t n, bool file_holds_them, std::string*) {
+  bool start(int32_t n, Layout layout, bool file_holds_them, std::string*) {
     pairs_ = pair_count(n);
     reserve(file_holds_them ? pairs_
                             : std::min<uint64_t>(pairs_, kFirstReserve));
+    if (layout == Layout::kFull) {
+      band_.resize(static_cast<size_t>(n) *
+                   static_cast<size_t>(std::min(n, kBandRows)));
+    }
     return true;
   }
-  // Row i's entries from column i + 1 on, or below the diagonal for
-  // LOWER_DIAG_ROW's rows, (i, 0) to (i, i - 1), turned by finish().
-  void put_upper(int32_t, const int32_t* values, int32_t count) {
-    append(values, count);
+  // Where row i's numbers are read to: a row of scratch's n.
+  int32_t* place(int32_t, int32_t, int32_t* scratch) const { return scratch; }
+  // Takes row i's numbers, as the layout gives them, from place(): the
+  // entries above the diagonal in the triangle's order, those below it in
+  // a full matrix to the band, to be compared, and LOWER_DIAG_ROW's rows
+  // (i, 0) to (i, i - 1) in their own order, turned by finish().
+  void put_row(Layout layout, int32_t i, const int32_t* values, int32_t count) {
+    switch (layout) {
+      case Layout::kFull:
+        append(values + i + 1, count - i - 1);
+        std::copy(values, values + i, below_row(i));
+        break;
+      case Layout::kUpperRow:
+        append(values, count);
+        break;
+      case Layout::kUpperDiagRow:
+        append(values + 1, count - 1);
+        break;
+      case Layout::kLowerDiagRow:
+        append(values, i);
+        break;
+    }
   }
-  void put_lower(int32_t, const int32_t* values, int32_t count) {
-    append(values, count);
+  // Row i's entries left of the diagonal, of the band's rows.
+  int32_t* below_row(int32_t i) {
+    return band_.data() + static_cast<size_t>(i % kBandRows) *
+                              static_cast<size_t>(instance_->n);
   }
   // Calls compare with the triangle's entries, bytes or int32, and the
   // offset in them of row j's column i: row_start(j) + i.
@@ -149,46 +173,49 @@ class TriangleStore {
   uint64_t pairs_ = 0;
   uint64_t capacity_ = 0;
   uint64_t filled_ = 0;
+  std::vector<int32_t> band_;
 };
 
-// The whole matrix in memory that its owner gives, row by row.
+// The whole matrix in memory that its owner gives, row by row: each row
+// read straight to its place.
 class MatrixStore {
  public:
   explicit MatrixStore(const MatrixMemory& memory) : memory_(memory) {}
 
-  bool start(int32_t n, bool, std::string* error) {
+  bool start(int32_t n, Layout, bool, std::string* error) {
     n_ = static_cast<size_t>(n);
     matrix_ = memory_(n, error);
     return matrix_ != nullptr;
   }
-  void put_upper(int32_t i, const int32_t* values, int32_t count) {
-    int32_t* row = row_of(i);
-    row[i] = 0;
-    std::copy(values, values + count, row + i + 1);
+  int32_t* place(int32_t i, int32_t from, int32_t*) const {
+    return row_of(i) + from;
   }
-  void put_lower(int32_t i, const int32_t* values, int32_t count) {
-    int32_t* row = row_of(i);
-    std::copy(values, values + count, row);
-    row[i] = 0;
-  }
+  void put_row(Layout, int32_t i, const int32_t*, int32_t) { row_of(i)[i] = 0; }
+  const int32_t* below_row(int32_t i) const { return row_of(i); }
   template <typename Compare>
   bool with_rows(const Compare& compare) const {
     const size_t n = n_;
     return compare(static_cast<const int32_t*>(matrix_),
                    [n](int32_t j) { return static_cast<uint64_t>(j) * n; });
   }
-  // Mirrors the half that was put into the other, a tile at a time.
+  // Mirrors the half that a triangle's layout gave into the other, a tile
+  // at a time.
   void finish(Layout layout) {
+    if (layout == Layout::kFull) {
+      return;
+    }
     const bool from_lower = layout == Layout::kLowerDiagRow;
     const size_t n = n_;
     for (size_t first = 0; first < n; first += kBandRows) {
       const size_t last = std::min(n, first + kBandRows);
-      for (size_t j = 0; j < last; ++j) {
-        for (size_t i = std::max(first, j + 1); i < last; ++i) {
-          if (from_lower) {
-            matrix_[j * n + i] = matrix_[i * n + j];
-          } else {
-            matrix_[i * n + j] = matrix_[j * n + i];
+      for (size_t tile = 0; tile < last; tile += kTileColumns) {
+        for (size_t i = first; i < last; ++i) {
+          for (size_t j = tile; j < std::min(i, tile + kTileColumns); ++j) {
+            if (from_lower) {
+              matrix_[j * n + i] = matrix_[i * n + j];
+            } else {
+              matrix_[i * n + j] = matrix_[j * n + i];
+            }
           }
         }
       }
@@ -412,46 +439,31 @@ class MatrixReader {
   // numbers, to find where the file ends.
   bool read(Layout layout, bool store_rows, std::string* error) {
     const int32_t n = n_;
-    const size_t width = static_cast<size_t>(n);
-    std::vector<int32_t> row(width);
-    if (layout == Layout::kFull && store_rows) {
-      band_.resize(width * static_cast<size_t>(std::min(n, kBandRows)));
-    }
-    uint64_t index = 0;
+    std::vector<int32_t> scratch(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
       const int32_t from = layout == Layout::kUpperRow       ? i + 1
                            : layout == Layout::kUpperDiagRow ? i
                                                              : 0;
       const int32_t to = layout == Layout::kLowerDiagRow ? i + 1 : n;
-      if (!numbers_->take(row.data(), to - from, error)) {
+      int32_t* values =
+          store_rows ? store_->place(i, from, scratch.data()) : scratch.data();
+      if (!numbers_->take(values, to - from, error)) {
         return false;
       }
       if (!store_rows) {
         continue;
       }
-      switch (layout) {
-        case Layout::kFull:
-          store_->put_upper(i, row.data() + i + 1, n - i - 1);
-          std::copy(row.data(), row.data() + i,
-                    band_.data() + static_cast<size_t>(i % kBandRows) * width);
-          if (i % kBandRows == kBandRows - 1 || i == n - 1) {
-            const int32_t first = i - i % kBandRows;
-            if (!compare_band(first, i + 1, index, error)) {
-              return false;
-            }
-            index = static_cast<uint64_t>(i + 1) * width;
-            numbers_->forget_before(index);
-          }
-          break;
-        case Layout::kUpperRow:
-          store_->put_upper(i, row.data(), n - i - 1);
-          break;
-        case Layout::kUpperDiagRow:
-          store_->put_upper(i, row.data() + 1, n - i - 1);
-          break;
-        case Layout::kLowerDiagRow:
-          store_->put_lower(i, row.data(), i);
-          break;
+      store_->put_row(layout, i, values, to - from);
+      if (layout == Layout::kFull &&
+          (i % kBandRows == kBandRows - 1 || i == n - 1)) {
+        const int32_t first = i - i % kBandRows;
+        const uint64_t band_start =
+            static_cast<uint64_t>(first) * static_cast<uint64_t>(n);
+        if (!compare_band(first, i + 1, band_start, error)) {
+          return false;
+        }
+        numbers_->forget_before(static_cast<uint64_t>(i + 1) *
+                                static_cast<uint64_t>(n));
       }
     }
     if (store_rows) {
@@ -461,11 +473,6 @@ class MatrixReader {
   }
 
  private:
-  int32_t below(int32_t first, int32_t i, int32_t j) const {
-    return band_[static_cast<size_t>(i - first) * static_cast<size_t>(n_) +
-                 static_cast<size_t>(j)];
-  }
-
   // Compares rows first to last - 1, below the diagonal, with the rows
   // above; the first fault in the file's order is named, band_start being
   // the index of row first's first number.
@@ -481,8 +488,7 @@ class MatrixReader {
           tile_row_start[j - tile] = row_start(j);
         }
         for (int32_t i = std::max(first, tile + 1); i < last; ++i) {
-          const int32_t* row =
-              &band_[static_cast<size_t>(i - first) * static_cast<size_t>(n_)];
+          const int32_t* row = store_->below_row(i);
           for (int32_t j = tile; j < std::min(tile_end, i); ++j) {
             differs |= row[j] != above[tile_row_start[j - tile] + uint64_t(i)];
           }
@@ -491,14 +497,15 @@ class MatrixReader {
       for (int32_t i = first; i < last && differs; ++i) {
         for (int32_t j = 0; j < i; ++j) {
           const int32_t mirror = above[row_start(j) + static_cast<uint64_t>(i)];
-          if (below(first, i, j) != mirror) {
+          const int32_t value = store_->below_row(i)[j];
+          if (value != mirror) {
             const uint64_t index =
                 band_start +
                 static_cast<uint64_t>(i - first) * static_cast<uint64_t>(n_) +
                 static_cast<uint64_t>(j);
-            *error = numbers_->where(index) +
-                     asymmetry_text(i + first_city_, j + first_city_,
-                                    below(first, i, j), mirror);
+            *error =
+                numbers_->where(index) +
+                asymmetry_text(i + first_city_, j + first_city_, value, mirror);
             return false;
           }
         }
@@ -511,7 +518,6 @@ class MatrixReader {
   Store* store_;
   int32_t n_;
   int32_t first_city_;
-  std::vector<int32_t> band_;
 };
 
 bool read_count(const std::string& text, int64_t line, const char* what,
@@ -806,7 +812,7 @@ bool read_matrix(TextScanner* in, const Header& header, Store* store,
       }
       return false;
     }
-    if (!store->start(header.n, left >= 0, error) ||
+    if (!store->start(header.n, header.layout, left >= 0, error) ||
         !matrix.read(header.layout, true, error)) {
       return false;
     }
@@ -836,15 +842,18 @@ bool read_instance(const std::string& path, InstanceData* instance,
 }
 
 bool read_instance_matrix(const std::string& path, const MatrixMemory& memory,
-                          int32_t* n, std::string* error) {
+                          int32_t* n, std::string* error, int* cause) {
   TextScanner in;
   Header header;
   if (!in.open(path, error) || !read_header(&in, &header, error)) {
+    *cause = in.failure_cause();
     return false;
   }
   *n = header.n;
   MatrixStore store(memory);
-  return read_matrix(&in, header, &store, error);
+  const bool read = read_matrix(&in, header, &store, error);
+  *cause = read ? 0 : in.failure_cause();
+  return read;
 }
 
 }  // namespace gerador

@@ -47,9 +47,10 @@ using MatrixMemory = std::function<int32_t*(int32_t n, std::string* error)>;
 
 // The same reading into the whole matrix, row by row, with 0 on the
 // diagonal, in memory that `memory` gives once the count is known and
-// the file can hold it. *n is the count.
+// the file can hold it. *n is the count. A failure to open or read the
+// file leaves its errno in *cause; a fault of what it holds, 0.
 bool read_instance_matrix(const std::string& path, const MatrixMemory& memory,
-                          int32_t* n, std::string* error);
+                          int32_t* n, std::string* error, int* cause);
 
 }  // namespace gerador
 

@@ -156,8 +156,8 @@ std::string matrix_fault(const int32_t* matrix, int32_t n) {
              " is out of range: distances are 0 to 2147483647";
     }
     if (row[i] != 0) {
-      return "the distance from city " + std::to_string(i) +
-             " to itself is " + std::to_string(row[i]) + ", not 0";
+      return "the distance from city " + std::to_string(i) + " to itself is " +
+             std::to_string(row[i]) + ", not 0";
     }
   }
   // A band of rows against the columns they mirror, a tile at a time, so
@@ -177,9 +177,8 @@ std::string matrix_fault(const int32_t* matrix, int32_t n) {
   for (size_t i = 0; i < width && differs; ++i) {
     for (size_t j = 0; j < i; ++j) {
       if (matrix[i * width + j] != matrix[j * width + i]) {
-        return asymmetry_text(static_cast<int64_t>(i),
-                              static_cast<int64_t>(j), matrix[i * width + j],
-                              matrix[j * width + i]);
+        return asymmetry_text(static_cast<int64_t>(i), static_cast<int64_t>(j),
+                              matrix[i * width + j], matrix[j * width + i]);
       }
     }
   }

@@ -14,6 +14,7 @@ namespace gerador {
 namespace {
 
 constexpr size_t kPieceBytes = size_t{1} << 20;
+constexpr size_t kDirectReadBytes = size_t{4} << 10;
 
 std::string trimmed(const std::string& text) {
   size_t first = 0;
@@ -63,7 +64,7 @@ TextScanner::~TextScanner() {
 }
 
 bool TextScanner::open(const std::string& path, std::string* error) {
-  file_ = open_input(path, error);
+  file_ = open_input(path, error, &failure_cause_);
   if (file_ == nullptr) {
     return false;
   }
@@ -304,8 +305,8 @@ bool TextScanner::starts_with(const char* bytes, size_t length) {
 bool TextScanner::bytes(char* out, size_t length) {
   while (length != 0) {
     if (next_ == end_) {
-      if (!failed_ && length >= kPieceBytes && file_ != nullptr) {
-        // A large read goes straight to its place.
+      if (!failed_ && length >= kDirectReadBytes && file_ != nullptr) {
+        // A large read goes straight to its place, not through the piece.
         const size_t got = std::fread(out, 1, length, file_);
         bytes_read_ += static_cast<int64_t>(got);
         if (got != length && std::ferror(file_)) {

@@ -57,6 +57,9 @@ class TextScanner {
   // "cannot read it: " and the cause, once failed().
   std::string failure() const;
 
+  // The errno of a failed open or read, or 0.
+  int failure_cause() const { return failure_cause_; }
+
   // Skips blanks and line breaks. Returns false at the end of the file.
   bool skip_blanks();
 

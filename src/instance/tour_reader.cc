@@ -174,10 +174,12 @@ TourCheck read_tour(const std::string& path, int32_t n) {
   TourCheck check;
   TextScanner in;
   if (!in.open(path, &check.fault)) {
+    check.cause = in.failure_cause();
     return check;
   }
   if (!in.skip_blanks()) {
     check.fault = in.failed() ? in.failure() : "the file is empty";
+    check.cause = in.failure_cause();
     return check;
   }
   // A TSPLIB tour starts with a keyword; anything else is read as the count
@@ -191,6 +193,7 @@ TourCheck read_tour(const std::string& path, int32_t n) {
       read_cities(&in, n, tsplib ? 1 : 0, tsplib, &check.tour, &check.fault);
   if (!check.valid) {
     check.tour.clear();
+    check.cause = in.failure_cause();
   }
   return check;
 }

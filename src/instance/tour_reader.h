@@ -10,7 +10,8 @@ namespace gerador {
 
 struct TourCheck {
   bool valid = false;
-  std::string fault;          // the first fault, with its line
+  std::string fault;  // the first fault, with its line
+  int cause = 0;      // the errno of a failed open or read, for such a fault
   std::vector<int32_t> tour;  // the cities from 0, when valid
 };
 

@@ -8,18 +8,25 @@
 
 namespace gerador {
 
-FILE* open_input(const std::string& path, std::string* error) {
+FILE* open_input(const std::string& path, std::string* error, int* cause) {
   if (path == "-") {
     return stdin;
   }
+  int why = 0;
   std::error_code failure;
+  FILE* file = nullptr;
   if (std::filesystem::is_directory(path, failure)) {
-    *error = read_failure_text(path, EISDIR);
-    return nullptr;
+    why = EISDIR;
+    *error = read_failure_text(path, why);
+  } else {
+    file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+      why = last_error();
+      *error = "cannot open it: " + error_text(why);
+    }
   }
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    *error = "cannot open it: " + error_text(last_error());
+  if (cause != nullptr) {
+    *cause = why;
   }
   return file;
 }

@@ -18,6 +18,20 @@ int64_t regular_file_size(FILE* stream) {
   return static_cast<int64_t>(status.st_size);
 }
 
+FILE* open_descriptor_copy(int descriptor) {
+  const int copy = dup(descriptor);
+  if (copy < 0) {
+    return nullptr;
+  }
+  FILE* stream = fdopen(copy, "wb");
+  if (stream == nullptr) {
+    const int error = errno;
+    close(copy);
+    errno = error;
+  }
+  return stream;
+}
+
 unsigned long process_number() { return static_cast<unsigned long>(getpid()); }
 
 int last_error() { return errno; }

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
@@ -47,6 +48,21 @@ int64_t regular_file_size(FILE* stream) {
     return -1;
   }
   return static_cast<int64_t>(status.st_size);
+}
+
+FILE* open_descriptor_copy(int descriptor) {
+  const int copy = _dup(descriptor);
+  if (copy < 0) {
+    return nullptr;
+  }
+  _setmode(copy, _O_BINARY);
+  FILE* stream = _fdopen(copy, "wb");
+  if (stream == nullptr) {
+    const int error = errno;
+    _close(copy);
+    errno = error;
+  }
+  return stream;
 }
 
 unsigned long process_number() { return static_cast<unsigned long>(_getpid()); }

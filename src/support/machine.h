@@ -19,6 +19,10 @@ bool is_terminal(FILE* stream);
 // pipe, a device, a terminal or a stream whose size cannot be known.
 int64_t regular_file_size(FILE* stream);
 
+// A stream that writes to a copy of the open file descriptor, in binary;
+// closing it leaves the descriptor open. Returns nullptr with errno set.
+FILE* open_descriptor_copy(int descriptor);
+
 // The process's own number, to tell its temporary names from another's.
 unsigned long process_number();
 

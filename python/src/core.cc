@@ -1,0 +1,304 @@
+// gerador._core: the library's instances, readers, writers, bounds and
+// optimal tours for Python, on NumPy arrays handed over without copies.
+// The package's modules check the arguments and give the documentation;
+// every call that can take long lets other Python threads run.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "distances.h"
+#include "instance_reader.h"
+#include "machine.h"
+#include "matrix_text.h"
+#include "matriz.h"
+#include "optimal_tour.h"
+#include "output_cleanup.h"
+#include "output_file.h"
+#include "tour_bound.h"
+#include "tour_reader.h"
+#include "version.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// A fault of the input, raised as gerador.NotAnInstance, a ValueError.
+class InputFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+using Matrix = py::array_t<int32_t, py::array::c_style>;
+
+// The array over a matrix whose memory it then owns.
+Matrix array_of(gerador::Matriz matrix, int32_t n) {
+  auto* owned = new gerador::Matriz(std::move(matrix));
+  py::capsule owner(
+      owned, [](void* held) { delete static_cast<gerador::Matriz*>(held); });
+  const py::ssize_t side = n;
+  return Matrix({side, side}, {side * py::ssize_t{4}, py::ssize_t{4}},
+                owned->get(), owner);
+}
+
+// The distances of a square C-ordered int32 array, which the caller keeps.
+gerador::Distances distances_of(const Matrix& d) {
+  return gerador::Distances::of_matrix(static_cast<int32_t>(d.shape(0)),
+                                       d.data());
+}
+
+gerador::Clock::time_point deadline_after(double seconds) {
+  if (seconds <= 0) {
+    return gerador::Clock::time_point::max();
+  }
+  return gerador::Clock::now() +
+         std::chrono::duration_cast<gerador::Clock::duration>(
+             std::chrono::duration<double>(seconds));
+}
+
+// Raises a failure to open or read path as Python's open would raise it:
+// FileNotFoundError and its kin. Does nothing for a cause of 0.
+void raise_os_error(int cause, const std::string& path) {
+  if (cause != 0) {
+    errno = cause;
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+    throw py::error_already_set();
+  }
+}
+
+Matrix make_instance(int32_t n, uint32_t seed) {
+  gerador::Matriz matrix = gerador::allocate_matriz(n);
+  if (!matrix) {
+    throw std::bad_alloc();
+  }
+  {
+    py::gil_scoped_release others_run;
+    gerador::fill_matriz_of_seed(matrix.get(), n, seed);
+  }
+  return array_of(std::move(matrix), n);
+}
+
+Matrix read_instance(const std::string& path) {
+  gerador::Matriz matrix;
+  bool memory_refused = false;
+  int32_t n = 0;
+  std::string error;
+  int cause = 0;
+  bool read = false;
+  {
+    py::gil_scoped_release others_run;
+    read = gerador::read_instance_matrix(
+        path,
+        [&](int32_t count, std::string* why) -> int32_t* {
+          matrix = gerador::allocate_matriz(count);
+          memory_refused = !matrix;
+          if (memory_refused) {
+            *why = "not enough memory for " + gerador::cities(count);
+          }
+          return matrix.get();
+        },
+        &n, &error, &cause);
+  }
+  if (memory_refused) {
+    throw std::bad_alloc();
+  }
+  raise_os_error(cause, path);
+  if (!read) {
+    throw InputFault(error);
+  }
+  return array_of(std::move(matrix), n);
+}
+
+// What a TSPLIB file says of itself when its writer says nothing.
+std::string default_comment(int32_t n) {
+  return "gerador instance, " + gerador::cities(n);
+}
+
+gerador::InstanceFormat format_named(const std::string& name) {
+  gerador::InstanceFormat format;
+  if (!gerador::format_of_name(name, &format)) {
+    throw std::invalid_argument(
+        "the formats are txt, tsplib, tsplib-upper "
+        "and npy, not '" +
+        name + "'");
+  }
+  return format;
+}
+
+// Set once end_on_signals has handed the signals to the library, which
+// then removes the temporary of the write under way: on one thread only.
+bool outputs_tracked = false;
+
+void end_on_signals() {
+  gerador::remove_output_on_ending_signals();
+  outputs_tracked = true;
+}
+
+void write_instance(const std::string& path, const Matrix& d,
+                    const std::string& form, const std::string& name,
+                    const std::optional<std::string>& comment,
+                    const std::vector<std::string>& inputs) {
+  const gerador::InstanceFormat format = format_named(form);
+  const int32_t n = static_cast<int32_t>(d.shape(0));
+  std::string fault;
+  std::string failure;
+  {
+    py::gil_scoped_release others_run;
+    fault = gerador::matrix_fault(d.data(), n);
+    if (fault.empty() && n == 0 && gerador::is_tsplib(format)) {
+      fault = "its count is 0: a TSPLIB instance needs a city";
+    }
+    if (fault.empty()) {
+      failure = gerador::write_output_file(
+          path,
+          [&](FILE* file) {
+            return gerador::write_matrix_text(
+                file, format, d.data(), n, name,
+                comment ? *comment : default_comment(n));
+          },
+          inputs, outputs_tracked);
+    }
+  }
+  if (!fault.empty()) {
+    throw std::invalid_argument("will not write " + path + ": " + fault);
+  }
+  if (!failure.empty()) {
+    PyErr_SetString(PyExc_OSError, failure.c_str());
+    throw py::error_already_set();
+  }
+}
+
+void write_descriptor(int descriptor, const Matrix& d, const std::string& form,
+                      const std::string& name,
+                      const std::optional<std::string>& comment) {
+  const gerador::InstanceFormat format = format_named(form);
+  const int32_t n = static_cast<int32_t>(d.shape(0));
+  int error = 0;
+  {
+    py::gil_scoped_release others_run;
+    FILE* file = gerador::open_descriptor_copy(descriptor);
+    if (file == nullptr) {
+      error = errno;
+    } else {
+      error =
+          gerador::write_matrix_text(file, format, d.data(), n, name,
+                                     comment ? *comment : default_comment(n));
+      if (error == 0 && std::fflush(file) != 0) {
+        error = gerador::last_write_error();
+      }
+      if (std::fclose(file) != 0 && error == 0) {
+        error = gerador::last_write_error();
+      }
+    }
+  }
+  if (error != 0) {
+    errno = error;
+    PyErr_SetFromErrno(PyExc_OSError);
+    throw py::error_already_set();
+  }
+}
+
+std::vector<int32_t> read_tour_file(const std::string& path, int32_t n) {
+  gerador::TourCheck check;
+  {
+    py::gil_scoped_release others_run;
+    check = gerador::read_tour(path, n);
+  }
+  raise_os_error(check.cause, path);
+  if (!check.valid) {
+    throw InputFault(check.fault);
+  }
+  return check.tour;
+}
+
+void check_tour(const Matrix& d, const std::vector<int32_t>& tour) {
+  const std::string fault =
+      gerador::tour_fault(tour, static_cast<int32_t>(d.shape(0)));
+  if (!fault.empty()) {
+    throw std::invalid_argument(fault);
+  }
+}
+
+int64_t tour_length(const Matrix& d, const std::vector<int32_t>& tour) {
+  check_tour(d, tour);
+  return gerador::tour_length(distances_of(d), tour);
+}
+
+// The best bound, as gerador-tour finds it; `enough` a tour's length.
+gerador::LowerBound bound_of(const Matrix& d, int iterations, int64_t enough,
+                             double seconds) {
+  const int32_t n = static_cast<int32_t>(d.shape(0));
+  py::gil_scoped_release others_run;
+  return gerador::best_lower_bound(
+      distances_of(d),
+      iterations >= 0 ? iterations : gerador::default_bound_iterations(n),
+      enough, deadline_after(seconds));
+}
+
+int64_t lower_bound(const Matrix& d, int iterations, double seconds) {
+  return bound_of(d, iterations, std::numeric_limits<int64_t>::max(), seconds)
+      .value;
+}
+
+py::dict check(const Matrix& d, const std::vector<int32_t>& tour,
+               int iterations, double seconds) {
+  const int64_t length = tour_length(d, tour);
+  const gerador::LowerBound bound = bound_of(d, iterations, length, seconds);
+  py::dict result;
+  result["length"] = length;
+  result["bound"] = bound.value;
+  result["gap"] = length - bound.value;
+  const std::string percent = gerador::gap_percent(length, bound.value);
+  result["gap_percent"] =
+      percent.empty() ? py::object(py::none()) : py::float_(std::stod(percent));
+  result["optimal"] = length == bound.value;
+  result["proof"] = gerador::proof_text(bound);
+  return result;
+}
+
+py::dict optimal_tour(const Matrix& d, double seconds) {
+  gerador::OptimalTour found;
+  {
+    py::gil_scoped_release others_run;
+    gerador::SearchOptions options;
+    options.seconds = seconds;
+    found = gerador::find_optimal_tour(distances_of(d), options);
+  }
+  py::dict result;
+  result["tour"] = found.tour;
+  result["length"] = found.length;
+  result["bound"] = found.bound;
+  result["optimal"] = found.outcome == gerador::OptimalOutcome::kFound;
+  result["proof"] = found.why;
+  return result;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, module) {
+  module.doc() =
+      py::str("The compiled core of gerador; use the package gerador.");
+  module.attr("__version__") = std::string(gerador::kVersion);
+  module.attr("LARGEST_COUNT") = gerador::kLargestCount;
+  py::register_exception<InputFault>(module, "NotAnInstance", PyExc_ValueError);
+  module.def("instance", &make_instance);
+  module.def("read", &read_instance);
+  module.def("write", &write_instance);
+  module.def("read_tour", &read_tour_file);
+  module.def("tour_length", &tour_length);
+  module.def("lower_bound", &lower_bound);
+  module.def("check", &check);
+  module.def("optimal_tour", &optimal_tour);
+  module.def("write_descriptor", &write_descriptor);
+  module.def("end_on_signals", &end_on_signals);
+}
