@@ -1,34 +1,45 @@
-"""The gerador Python package: instances bit for bit as gerador-batch writes
-them, every format read back, what is refused, tours, bounds, and the
-install into a virtual environment without a network.
+"""The gerador Python package, the build's (build/python): instances bit
+for bit as gerador-batch writes them, every format read back, what is
+refused, hostile files under a memory limit, tours, bounds and optimal
+tours equal to gerador-tour's, and the README's install into a virtual
+environment without a network.
 
-    GERADOR_BATCH=build/gerador-batch python3 -m pytest tests/python_test.py
+    PYTHONPATH=build/python GERADOR_BATCH=build/gerador-batch \
+      GERADOR_TOUR=build/gerador-tour python3 -m pytest tests/python_test.py
 """
 
+import itertools
 import os
+import re
+import resource
 import shutil
 import stat
 import subprocess
 import sys
+import threading
 
 import numpy as np
 import pytest
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "python"))
-import gerador  # noqa: E402
-from null_device import make_null_device  # noqa: E402
+import gerador
+from null_device import make_null_device
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BATCH = os.environ.get("GERADOR_BATCH",
                        os.path.join(ROOT, "build", "gerador-batch"))
+TOUR = os.environ.get("GERADOR_TOUR",
+                      os.path.join(ROOT, "build", "gerador-tour"))
+# No child here should come near this; one that hangs fails its test.
+CHILD_TIMEOUT = 600
 COUNTS = [0, 1, 2, 1023, 1024]
 SEEDS = [0, 1, 1765886400, 4294967295]
 
 
-def batch_files(folder, counts, seeds, form):
+def batch_files(folder, counts, seeds, form, *more):
     subprocess.run([BATCH, "-n", ",".join(map(str, counts)), "-s",
-                    ",".join(map(str, seeds)), "-f", form, "-o", str(folder)],
-                   check=True, capture_output=True)
+                    ",".join(map(str, seeds)), "-f", form, "-o", str(folder),
+                    *more], check=True, capture_output=True,
+                   timeout=CHILD_TIMEOUT)
 
 
 @pytest.fixture(scope="module")
@@ -98,22 +109,31 @@ def test_write_follows_links_and_writes_devices_straight(tmp_path):
         "link.txt", "null", "old.txt"]
 
 
-def test_a_write_leaves_another_writes_temporary_alone(tmp_path, monkeypatch):
-    # A write that starts and ends while another is under way, as on
-    # another thread, must not take the other's temporary with it.
-    d = gerador.instance(6, 2)
-    write_txt = gerador._io.write_txt
+def test_writes_on_many_threads_leave_only_their_files(tmp_path):
+    # Each write lets the other threads run while it writes: none may take
+    # another's temporary, or its file, with it.
+    matrices = [gerador.instance(300, seed) for seed in range(8)]
+    failures = []
 
-    def with_a_write_inside(out, matrix):
-        monkeypatch.setattr(gerador._io, "write_txt", write_txt)
-        gerador.write(tmp_path / "inner.txt", matrix)
-        write_txt(out, matrix)
-    monkeypatch.setattr(gerador._io, "write_txt", with_a_write_inside)
-    gerador.write(tmp_path / "outer.txt", d)
-    for name in ("inner.txt", "outer.txt"):
-        assert np.array_equal(gerador.read(tmp_path / name), d)
-    assert sorted(p.name for p in tmp_path.iterdir()) == [
-        "inner.txt", "outer.txt"]
+    def write(k):
+        try:
+            for form in gerador.FORMATS:
+                gerador.write(tmp_path / f"{k}.{form}", matrices[k],
+                              format=form)
+        except Exception as error:  # noqa: BLE001 - reported below
+            failures.append(error)
+    threads = [threading.Thread(target=write, args=(k,)) for k in range(8)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert failures == []
+    assert sorted(p.name for p in tmp_path.iterdir()) == sorted(
+        f"{k}.{form}" for k in range(8) for form in gerador.FORMATS)
+    for k in range(8):
+        for form in gerador.FORMATS:
+            assert np.array_equal(gerador.read(tmp_path / f"{k}.{form}"),
+                                  matrices[k])
 
 
 def test_write_is_byte_for_byte_gerador_batch(made, tmp_path):
@@ -135,47 +155,181 @@ HEADER = (b"NAME: x\nTYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EXPLICIT\n"
 
 
 @pytest.mark.parametrize("content, fault", [
-    (b"3 0 45 85 45 0 65 85 65 ", "so 9 distances should follow, but 8 do"),
-    (b"2 0 45 45 0 7 ", "so 4 distances should follow, but 5 do"),
-    (b"2 0 45 46 0 ", "from city 1 to city 0 is 46, but from city 0 to "
-                      "city 1 it is 45"),
-    (b"2 3 45 45 0 ", "from city 0 to itself is 3, not 0"),
-    (b"2 0 2147483648 2147483648 0 ", "2147483648, does not fit a 32-bit"),
-    (b"2 0 45 45 0", "its last number is not followed by a space"),
-    (b"0 ", "its count is 0"),
-    (HEADER + b"0 45\n46 0\nEOF\n", "from city 1 to city 0 is 46"),
-    (HEADER + b"0 45\n45\nEOF\n", "so 4 distances should follow in "
-                                  "FULL_MATRIX, but 3 do"),
-    (HEADER + b"0 45\n45 -1\nEOF\n", "'-1' is not a distance"),
-    (HEADER + b"0 45\n45 99999999999\nEOF\n", "does not fit a 32-bit"),
-    (HEADER.replace(b"EXPLICIT", b"EUC_2D"), "EDGE_WEIGHT_TYPE is 'EUC_2D'"),
+    (b"3 0 45 85 45 0 65 85 65 ",
+     "the file ends after 8 of the matrix's 9 numbers"),
+    (b"2 0 45 45 0 7 ", "line 1: '7' follows the whole matrix"),
+    (b"2 0 45 46 0 ", "line 1: the matrix is not symmetric: row 1 column 0 "
+                      "holds 46, row 0 column 1 holds 45"),
+    (b"2 0 2147483648 2147483648 0 ",
+     "line 1: the distance 2147483648 is out of range: distances are 0 to "
+     "2147483647"),
+    (b"", "the file is empty"),
+    (b"-1 ", "line 1: the count -1 is not a count of cities"),
+    (HEADER + b"0 45\n46 0\nEOF\n", "line 8: the matrix is not symmetric: "
+                                    "row 2 column 1 holds 46"),
+    (HEADER + b"0 45\n45\nEOF\n", "line 9: EOF ends the matrix after 3 "
+                                 "of its 4 numbers"),
+    (HEADER + b"0 45\n45 -1\nEOF\n", "line 8: the distance -1 is out of "
+                                     "range"),
+    (HEADER + b"0 45\n45 99999999999\nEOF\n", "line 8: the distance "
+                                              "99999999999 is out of range"),
+    (HEADER.replace(b"EXPLICIT", b"EUC_2D"),
+     "line 4: EDGE_WEIGHT_TYPE EUC_2D is not read"),
     (HEADER.replace(b"FULL_MATRIX", b"UPPER_COL"),
-     "EDGE_WEIGHT_FORMAT is 'UPPER_COL'"),
-    (HEADER.replace(b"DIMENSION: 2", b"DIMENSION: 0"), "DIMENSION is '0'"),
-    (HEADER.replace(b"TYPE: TSP", b"TYPE: ATSP"), "TYPE is 'ATSP', not TSP"),
-    (b"NAME: x\nTYPE: TSP\n", "it has no EDGE_WEIGHT_SECTION"),
-    (b"NAME x\n", "is neither KEY: VALUE nor EDGE_WEIGHT_SECTION"),
+     "line 5: EDGE_WEIGHT_FORMAT UPPER_COL is not read"),
+    (HEADER.replace(b"DIMENSION: 2", b"DIMENSION: 0"),
+     "line 3: DIMENSION 0: an instance needs a city"),
+    (HEADER.replace(b"TYPE: TSP", b"TYPE: ATSP"),
+     "line 2: TYPE ATSP: only symmetric instances"),
+    (b"NAME: x\nTYPE: TSP\n", "the file ends before EDGE_WEIGHT_SECTION"),
 ])
 def test_what_is_not_a_whole_instance_is_refused(tmp_path, content, fault):
+    # The messages are gerador-tour's: one reader for both.
     path = tmp_path / "bad"
     path.write_bytes(content)
-    with pytest.raises(ValueError, match=None) as refused:
+    with pytest.raises(gerador.NotAnInstance) as refused:
         gerador.read(path)
-    assert fault in str(refused.value)
+    assert isinstance(refused.value, ValueError)
+    assert str(refused.value).startswith(fault), str(refused.value)
+    said = subprocess.run([TOUR, "bad"], cwd=tmp_path, capture_output=True,
+                          timeout=CHILD_TIMEOUT).stderr.decode()
+    assert said == f"gerador-tour: bad: {refused.value}\n"
+
+
+@pytest.mark.parametrize("content, matrix", [
+    # The reader takes what gerador-tour takes: any blanks and line breaks,
+    # no space after the last number; the diagonal is not read.
+    (b"2\n0 45\n45 0\n", [[0, 45], [45, 0]]),
+    (b"2 0 45 45 0", [[0, 45], [45, 0]]),
+    (b" 2  0\t45\r\n45 0 \n\n", [[0, 45], [45, 0]]),
+    (b"2 3 45 45 0 ", [[0, 45], [45, 0]]),
+    (b"0 ", np.zeros((0, 0), np.int32)),
+])
+def test_what_gerador_tour_reads_is_read(tmp_path, content, matrix):
+    (tmp_path / "i").write_bytes(content)
+    d = gerador.read(tmp_path / "i")
+    assert d.dtype == np.int32 and np.array_equal(d, matrix)
+
+
+def test_a_file_that_cannot_be_read_raises_what_open_raises(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        gerador.read(tmp_path / "missing.txt")
+    with pytest.raises(FileNotFoundError):
+        gerador.read_tour(tmp_path / "missing.tour")
+    with pytest.raises(IsADirectoryError):
+        gerador.read(tmp_path)
 
 
 @pytest.mark.parametrize("array, fault", [
-    (np.zeros((2, 3), np.int32), "shape (2, 3)"),
-    (np.zeros((2, 2), np.float64), "not integers"),
-    (np.array([[0, 1], [2, 0]], np.int64), "from city 1 to city 0 is 2"),
-    (np.array([[0, 2**40], [2**40, 0]], np.int64), "does not fit"),
+    (np.zeros((2, 3), np.int32), "the .npy array has the shape (2, 3), not "
+                                 "(n, n)"),
+    (np.zeros((2, 2), np.float64), "the .npy array holds '<f8', not "
+                                   "integers"),
+    (np.array([[0, 1], [2, 0]], np.int64), "the matrix is not symmetric: "
+                                           "row 1 column 0 holds 2"),
+    (np.array([[0, 2**40], [2**40, 0]], np.int64),
+     "row 0 column 1: the distance 1099511627776 is out of range"),
+    (np.array([[0, -3], [-3, 0]], np.int16),
+     "row 0 column 1: the distance -3 is out of range"),
 ])
 def test_npy_that_is_not_an_instance_is_refused(tmp_path, array, fault):
     path = tmp_path / "bad.npy"
     np.save(path, array)
-    with pytest.raises(ValueError) as refused:
+    with pytest.raises(gerador.NotAnInstance) as refused:
         gerador.read(path)
+    assert str(refused.value).startswith(fault), str(refused.value)
+
+
+@pytest.mark.parametrize("array", [
+    np.array([[0, 7], [7, 0]], ">i4"), np.array([[0, 7], [7, 0]], np.uint8),
+    np.array([[0, 7], [7, 0]], np.int64), np.array([[0, 7], [7, 0]], "<u2"),
+    np.asfortranarray(gerador.instance(5, 3)).astype(np.int16)])
+def test_npy_of_any_integer_type_is_read(tmp_path, array):
+    np.save(tmp_path / "i.npy", array)
+    d = gerador.read(tmp_path / "i.npy")
+    assert d.dtype == np.int32 and np.array_equal(d, array)
+
+
+# Each is refused with the reader's message before memory is taken for what
+# the file claims; a 2 GiB address space would not hold the claim.
+HOSTILE = [
+    ("npy", "the .npy file holds 16 bytes of its array, whose shape "
+            "(100000, 100000) needs 40000000000"),
+    ("tsplib", "the file ends after 3 of the matrix's 90000000000 numbers"),
+    ("npy-negative", "row 0 column 1: the distance -1 is out of range"),
+]
+
+
+def hostile_file(path, kind):
+    if kind == "tsplib":
+        path.write_bytes(b"TYPE: TSP\nDIMENSION: 300000\nEDGE_WEIGHT_TYPE: "
+                         b"EXPLICIT\nEDGE_WEIGHT_FORMAT: FULL_MATRIX\n"
+                         b"EDGE_WEIGHT_SECTION\n0 1 2\n")
+        return
+    if kind == "npy-negative":
+        with open(path, "wb") as f:
+            np.save(f, np.array([[0, -1], [-1, 0]], np.int32))
+        return
+    header = b"{'descr': '<i4', 'fortran_order': False, 'shape': (100000, " \
+             b"100000), }"
+    header += b" " * (63 - (len(header) + 10) % 64) + b"\n"
+    path.write_bytes(b"\x93NUMPY\x01\x00" + len(header).to_bytes(2, "little")
+                     + header + np.array([0, 1, 1, 0], "<i4").tobytes())
+
+
+@pytest.mark.parametrize("kind, fault", HOSTILE)
+def test_hostile_files_are_refused_within_2_gib(tmp_path, kind, fault):
+    if os.environ.get("GERADOR_SANITIZED") == "1":
+        pytest.skip("the sanitizers take no address-space limit")
+    hostile_file(tmp_path / "hostile", kind)
+    code = ("import gerador\n"
+            "try:\n"
+            "    gerador.read('hostile')\n"
+            "except gerador.NotAnInstance as fault:\n"
+            "    print(fault)\n")
+    limit = 2 << 30
+    run = subprocess.run(
+        [sys.executable, "-c", code], cwd=tmp_path, capture_output=True,
+        text=True, timeout=CHILD_TIMEOUT,
+        preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS,
+                                              (limit, limit)))
+    assert (run.returncode, run.stderr) == (0, "")
+    assert run.stdout.startswith(fault), run.stdout
+
+
+@pytest.mark.parametrize("n, seed, error", [
+    (2.5, 0, TypeError), ("3", 0, TypeError), (True, 0, TypeError),
+    (3, 1.5, TypeError), (3, None, TypeError), (np.float64(3), 0, TypeError),
+    (-1, 0, ValueError), (2**31, 0, ValueError), (3, -1, ValueError),
+    (3, 2**32, ValueError),
+])
+def test_instance_takes_integers_in_range_only(n, seed, error):
+    with pytest.raises(error):
+        gerador.instance(n, seed)
+
+
+def test_instance_takes_numpy_integers():
+    assert np.array_equal(gerador.instance(np.int64(4), np.uint32(0)),
+                          gerador.instance(4, 0))
+
+
+@pytest.mark.parametrize("d, form, fault", [
+    ([[0, 1], [2, 0]], "txt", "the matrix is not symmetric: row 1 column 0 "
+                              "holds 2, row 0 column 1 holds 1"),
+    ([[0, -1], [-1, 0]], "npy", "the distance -1 is out of range"),
+    ([[5, 1], [1, 0]], "txt", "the distance from city 0 to itself is 5"),
+    (np.zeros((0, 0), np.int32), "tsplib", "its count is 0: a TSPLIB "
+                                           "instance needs a city"),
+    (np.zeros((2, 3), np.int32), "txt", "d is a square matrix"),
+    (np.zeros((2, 2)), "txt", "d holds integers, not float64"),
+    ([[0, 2**31], [2**31, 0]], "txt", "the distance 2147483648 is out of"),
+    ([[0, 1], [1, 0]], "csv", "the formats are txt, tsplib"),
+])
+def test_write_refuses_what_the_readers_refuse(tmp_path, d, form, fault):
+    with pytest.raises(ValueError) as refused:
+        gerador.write(tmp_path / "m", d, format=form)
     assert fault in str(refused.value)
+    assert os.listdir(tmp_path) == []
 
 
 def test_tour_length_and_its_faults():
@@ -208,40 +362,134 @@ def test_lower_bound_never_passes_the_optimum(n):
         assert 45 * n <= bound <= brute_force_optimum(d), seed
 
 
-def test_a_venv_install_works_offline(tmp_path):
-    # From a copy, as pip leaves its build's notes in the folder it builds.
-    source = tmp_path / "python"
-    shutil.copytree(os.path.join(ROOT, "python"), source,
-                    ignore=shutil.ignore_patterns("__pycache__", "*.egg-info",
-                                                  "build"))
-    venv = tmp_path / "venv"
-    subprocess.run([sys.executable, "-m", "venv", "--system-site-packages",
-                    str(venv)], check=True)
-    python = venv / "bin" / "python"
-    subprocess.run([str(python), "-m", "pip", "install", "--no-index",
-                    "--no-build-isolation", "--quiet", str(source)],
-                   check=True,
-                   cwd=tmp_path)
+def gerador_tour_says(folder, args):
+    """The fields of gerador-tour --tsv's rows."""
+    run = subprocess.run([TOUR, "--tsv", *args], cwd=folder,
+                         capture_output=True, text=True,
+                         timeout=CHILD_TIMEOUT)
+    header, *rows = run.stdout.splitlines()
+    return [dict(zip(header.split("\t"), row.split("\t"))) for row in rows]
+
+
+@pytest.mark.parametrize("n, seed", [(5, 1), (17, 3), (60, 7), (150, 1013)])
+def test_bounds_and_checks_are_gerador_tours(tmp_path, n, seed):
+    batch_files(tmp_path, [n], [seed], "txt", "--optimal")
+    d = gerador.read(tmp_path / f"n{n}-s{seed}.txt")
+    tour_file = tmp_path / f"n{n}-s{seed}.opt.tour"
+    alone, = gerador_tour_says(tmp_path, [f"n{n}-s{seed}.txt"])
+    assert gerador.lower_bound(d) == int(alone["bound"])
+    optimum = gerador.read_tour(tour_file)
+    assert optimum == gerador.read_tour(tour_file, n)
+    shuffled = list(np.random.default_rng(seed).permutation(n))
+    (tmp_path / "shuffled.list").write_text(
+        f"{n}\n" + "\n".join(map(str, shuffled)) + "\n")
+    assert gerador.read_tour(tmp_path / "shuffled.list") == shuffled
+    # One tour a run: gerador-tour raises its bound toward the shortest
+    # tour it is given, as check() does toward its one.
+    for tour, name in [(optimum, tour_file.name), (shuffled, "shuffled.list")]:
+        row, = gerador_tour_says(tmp_path, [f"n{n}-s{seed}.txt", name])
+        checked = gerador.check(d, tour)
+        assert checked.length == gerador.tour_length(d, tour) == \
+            int(row["length"])
+        assert checked.bound == int(row["bound"])
+        assert checked.gap == checked.length - checked.bound
+        assert checked.optimal == (row["optimal"] == "yes")
+        assert checked.proof == row["proof"]
+        assert checked.gap_percent == pytest.approx(float(row["gap_percent"]))
+    assert gerador.check(d, optimum).optimal
+
+
+@pytest.mark.parametrize("n", range(1, 9))
+def test_optimal_tours_are_the_brute_force_optimum(n):
+    for seed in [0, 1, 77, 1765886400]:
+        d = gerador.instance(n, seed)
+        found = gerador.optimal_tour(d, time_limit=30)
+        assert found.optimal and found.proof
+        assert sorted(found.tour) == list(range(n))
+        assert found.length == found.bound == gerador.tour_length(
+            d, found.tour) == brute_force_optimum(d), seed
+
+
+def test_tours_that_are_not_tours_are_refused(tmp_path):
+    d = gerador.instance(4, 0)
+    for bad in [[0, 1, 2, 2], [0, 1, 2], [0, 1, 2, 4], [[0, 1], [2, 3]],
+                [0.5, 1, 2, 3]]:
+        with pytest.raises(ValueError):
+            gerador.check(d, bad)
+    (tmp_path / "t").write_text("TYPE: TOUR\nTOUR_SECTION\n1\n2\n2\n-1\n")
+    with pytest.raises(gerador.NotAnInstance) as refused:
+        gerador.read_tour(tmp_path / "t")
+    assert str(refused.value) == "line 5: city 2 appears twice (first on " \
+                                 "line 4)"
+    with pytest.raises(gerador.NotAnInstance) as refused:
+        gerador.read_tour(tmp_path / "t", 5)
+    assert "appears twice" in str(refused.value)
+
+
+def readme_line(starting):
+    """The README's command line that starts so, in its install section."""
+    with open(os.path.join(ROOT, "README.md")) as f:
+        lines = [line for line in f.read().splitlines()
+                 if line.startswith(starting)]
+    assert len(lines) == 1, (starting, lines)
+    return lines[0]
+
+
+EVERY_FUNCTION = """
+import gerador, numpy as np
+d = gerador.instance(12, 42)
+gerador.write("i.tsp", d, format="tsplib")
+e = gerador.read("i.tsp")
+assert (d == e).all()
+found = gerador.optimal_tour(e, time_limit=10)
+with open("t.tour", "w") as f:
+    f.write("12\\n" + " ".join(map(str, found.tour)) + "\\n")
+tour = gerador.read_tour("t.tour")
+checked = gerador.check(e, tour)
+assert checked.optimal and checked.length == gerador.tour_length(e, tour)
+print(gerador.__file__, gerador.__version__, gerador.lower_bound(e),
+      checked.length)
+"""
+
+
+def test_the_readmes_install_in_a_new_venv(tmp_path):
+    # The README's packages are all there is (tests/run.sh installs them),
+    # and its install command, run as written in a copy of the repository
+    # without a network, gives a package that does all it says.
+    apt = readme_line("sudo apt-get install cmake").split()[3:]
+    missing = [p for p in apt if subprocess.run(
+        ["dpkg", "-s", p], capture_output=True).returncode != 0]
+    assert missing == []
+    source = tmp_path / "gerador"
+    shutil.copytree(ROOT, source, ignore=shutil.ignore_patterns(
+        ".git", "build*", "__pycache__", "*.egg-info", ".venv"))
+    install = readme_line("python3 -m venv --system-site-packages .venv")
+    run = subprocess.run(install, shell=True, cwd=source, capture_output=True,
+                         text=True, timeout=CHILD_TIMEOUT,
+                         env=dict(os.environ, PIP_NO_INDEX="1"))
+    assert run.returncode == 0, run.stderr
     shown = subprocess.run(
-        [str(python), "-c", "import gerador, sys; "
-         "print(gerador.__file__); "
-         "print(int(gerador.instance(300, 42).sum(dtype='int64')))"],
-        check=True, capture_output=True, text=True, cwd=tmp_path).stdout
-    installed, total = shown.split()
-    assert installed.startswith(str(venv))
-    assert int(total) == int(gerador.instance(300, 42).sum(dtype="int64"))
+        [str(source / ".venv" / "bin" / "python"), "-c", EVERY_FUNCTION],
+        cwd=tmp_path, capture_output=True, text=True, timeout=CHILD_TIMEOUT,
+        env={k: v for k, v in os.environ.items() if k != "PYTHONPATH"})
+    assert shown.returncode == 0, shown.stderr
+    installed, version, bound, length = shown.stdout.split()
+    assert installed.startswith(str(source / ".venv"))
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        assert version == re.search(r"project\(gerador VERSION ([0-9.]+)",
+                                    f.read()).group(1)
+    assert int(bound) == int(length) == gerador.optimal_tour(
+        gerador.instance(12, 42)).length
 
 
-@pytest.mark.parametrize("piece", [1, 2, 3, 5, 8, 64])
-def test_pieces_cut_anywhere_read_the_same(tmp_path, monkeypatch, piece):
-    # The files are read in pieces: numbers, line breaks and the count cut
-    # at every place give the same matrix.
-    from gerador import _io
-    d = gerador.instance(9, 5)
+@pytest.mark.parametrize("n", [9, 600])
+def test_every_spelling_of_a_file_reads_the_same(tmp_path, n):
+    # 600 cities are more than the reader's 1 MiB piece: numbers, line
+    # breaks and rows fall across the pieces.
+    d = gerador.instance(n, 5)
     for form in ["txt", "tsplib", "tsplib-upper"]:
         gerador.write(tmp_path / form, d, format=form)
-    (tmp_path / "crlf").write_bytes((tmp_path / "txt").read_bytes() +
-                                    b"\r\n")
-    monkeypatch.setattr(_io, "CHUNK_SIZE", piece)
+    (tmp_path / "crlf").write_bytes((tmp_path / "tsplib").read_bytes()
+                                    .replace(b"\n", b"\r\n"))
     for name in ["txt", "tsplib", "tsplib-upper", "crlf"]:
         assert (gerador.read(tmp_path / name) == d).all(), name

@@ -212,7 +212,7 @@ class ReadmeTest(unittest.TestCase):
         return subprocess.run(
             [python, "-c", code], cwd=self.root, capture_output=True,
             text=True, env=dict(os.environ, PYTHONPATH=os.path.join(
-                ROOT, "python")))
+                BUILD, "python")))
 
     def test_the_networkx_tour(self):
         self.make_instance(50)

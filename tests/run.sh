@@ -7,15 +7,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . tests/ensure_packages.sh
-ensure_packages cmake g++ libgtest-dev faketime python3 python3-numpy \
+ensure_packages cmake g++ libgtest-dev faketime python3 python3-dev python3-numpy \
   python3-networkx python3-pytest python3-scipy python3-venv python3-setuptools \
-  python3-pip mandoc parallel slurm-wlm munge
+  python3-pip python3-wheel python3-pybind11 mandoc parallel slurm-wlm munge
 
 build=build
-options=(-DGERADOR_TESTS=ON -DGERADOR_WERROR=ON -DGERADOR_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release)
+options=(-DGERADOR_TESTS=ON -DGERADOR_PYTHON=ON -DGERADOR_WERROR=ON -DGERADOR_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = --sanitize ]; then
   build=build-sanitize
-  options=(-DGERADOR_TESTS=ON -DGERADOR_WERROR=ON -DGERADOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  options=(-DGERADOR_TESTS=ON -DGERADOR_PYTHON=ON -DGERADOR_WERROR=ON -DGERADOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 
 cmake -S . -B "$build" "${options[@]}"

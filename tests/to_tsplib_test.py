@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""scripts/to-tsplib: a pinned instance converted, and what it refuses."""
+"""scripts/to-tsplib: a pinned instance converted, and what it refuses.
+It runs on the package that PYTHONPATH names, the build's build/python."""
 
 import os
 import resource
@@ -89,9 +90,18 @@ class ToTsplibTest(unittest.TestCase):
                          SEED_ZERO_4_TSPLIB.replace(b"NAME: a", b"NAME: stdin"))
 
     def test_what_an_editor_adds_and_any_32_bit_distance_are_taken(self):
+        # The instance is read as gerador-tour reads it: blanks and line
+        # breaks anywhere, no space needed after the last number, and a
+        # diagonal that is not read.
         cases = {
             SEED_ZERO_4 + b"\n": SEED_ZERO_4_TSPLIB,
             SEED_ZERO_4 + b"\r\n": SEED_ZERO_4_TSPLIB,
+            SEED_ZERO_4 + b"\n\n": SEED_ZERO_4_TSPLIB,
+            SEED_ZERO_4 + b"\r": SEED_ZERO_4_TSPLIB,
+            SEED_ZERO_4[:-1]: SEED_ZERO_4_TSPLIB,
+            b" " + SEED_ZERO_4: SEED_ZERO_4_TSPLIB,
+            SEED_ZERO_4.replace(b"4 0 45", b"4\n0  45"): SEED_ZERO_4_TSPLIB,
+            SEED_ZERO_4.replace(b"4 0 45", b"4 7 45"): SEED_ZERO_4_TSPLIB,
             b"1 0 ": b"COMMENT: gerador instance, 1 city\n",
         }
         for content, expected in cases.items():
@@ -116,18 +126,18 @@ class ToTsplibTest(unittest.TestCase):
         self.assertIn(b"DIMENSION: 2\n", run.stdout)
 
     def test_one_final_line_break_wherever_the_reads_fall(self):
-        # The reads are 256 KiB: the instance ends just before, on and just
+        # The reads are 1 MiB: the instance ends just before, on and just
         # after a boundary, with LF or CR LF split across two reads.
-        chunk = 256 << 10
+        chunk = 1 << 20
         matrix = symmetric(200)
         body = instance(matrix)
         for end in [chunk - 2, chunk - 1, chunk, chunk + 1, 2 * chunk]:
             for line_break in [b"\n", b"\r\n"]:
                 with self.subTest(end=end, line_break=line_break):
-                    # Padded with leading zeros of the count to put the end
-                    # where it should be.
+                    # Padded with blank lines before the count to put the
+                    # end where it should be.
                     padding = end - len(body) - len(line_break)
-                    content = b"0" * padding + body + line_break
+                    content = b"\n" * padding + body + line_break
                     self.assertEqual(len(content), end)
                     run = self.convert(content)
                     self.assertEqual((run.returncode, run.stderr), (0, b""))
@@ -179,36 +189,31 @@ class ToTsplibTest(unittest.TestCase):
         self.assertEqual(section(run.stdout, n), matrix)
 
     def test_what_is_not_a_whole_instance_is_refused(self):
+        # With the reader's messages, gerador-tour's, each naming its line.
         big = b"2147483648"
         cases = {
-            b"": "it is empty",
-            b"abc ": "the byte 'a' (0x61) at offset 0",
-            b"-1 ": "the byte '-' (0x2d) at offset 0",
-            b"2\n0 45 45 0 ": "the byte '\\n' (0x0a) at offset 1",
-            b"2 0 45 45 0 \n\n": "the byte '\\n' (0x0a) at offset 12",
-            b"2 0 45 45 0 \r": "the byte '\\r' (0x0d) at offset 12",
-            b"2 0 45 45 0": "its last number is not followed by a space",
-            b" 2 0 45 45 0 ": "it starts with a space",
-            b"2 0  45 45 0 ": "two spaces follow each other at offset 3",
-            b"3 0 45 85 45 0 65 85 65 ": "so 9 distances should follow, but 8 do",
-            b"2 0 45 45 0 7 ": "so 4 distances should follow, but 5 do",
-            b"0 ": "its count is 0",
-            b"2 1 45 45 0 ": "from city 0 to itself is 1, not 0",
-            b"2 0 45 46 0 ": "from city 1 to city 0 is 46, but from city 0 "
-                             "to city 1 it is 45",
-            b"3 0 45 300 45 0 9 301 9 0 ": "from city 2 to city 0 is 301, "
-                                           "but from city 0 to city 2 it is 300",
+            b"": "the file is empty",
+            b"abc ": "the file ends before EDGE_WEIGHT_SECTION",
+            b"-1 ": "line 1: the count -1 is not a count of cities",
+            b"3 0 45 85 45 0 65 85 65 ":
+                "the file ends after 8 of the matrix's 9 numbers",
+            b"2 0 45 45 0 7 ": "line 1: '7' follows the whole matrix",
+            b"0 ": "its count is 0: a TSPLIB instance needs a city",
+            b"2 0 45 46 0 ": "line 1: the matrix is not symmetric: row 1 "
+                             "column 0 holds 46, row 0 column 1 holds 45",
+            b"3 0 45 300 45 0 9 301 9 0 ":
+                "line 1: the matrix is not symmetric: row 2 column 0 holds "
+                "301, row 0 column 2 holds 300",
             b"2 0 " + big + b" " + big + b" 0 ":
-                "from city 0 to city 1, 2147483648, does not fit a 32-bit",
+                "line 1: the distance 2147483648 is out of range",
             b"2 0 12345678901234567890 12345678901234567890 0 ":
-                "12345678901234567890, does not fit a 32-bit",
-            # Past the interpreter's limit on converting digits.
+                "line 1: 12345678901234567890 is too large for a distance",
             b"9" * 5000 + b" 0 ":
-                "its count, 99999999999999999999... (5000 digits), does not "
-                "fit a 32-bit integer",
+                "line 1: the count " + "9" * 40 + "... is not a count of "
+                "cities up to 2147483647",
             b"2 0 " + b"7" * 4301 + b" " + b"7" * 4301 + b" 0 ":
-                "from city 0 to city 1, 77777777777777777777... (4301 "
-                "digits), does not fit a 32-bit integer",
+                "line 1: " + "7" * 40 + "... is too large for a distance",
+            b"2\n0 45\n45 0\nx\n": "line 4: 'x' follows the whole matrix",
         }
         for content, reason in cases.items():
             with self.subTest(content=content[:40]):
@@ -229,8 +234,8 @@ class ToTsplibTest(unittest.TestCase):
         matrix[650][600] += 1
         run = self.convert(instance(matrix), "a.txt", "a.tsp")
         self.assertEqual(run.returncode, 1)
-        self.assertIn(b"from city 650 to city 600 is 96, but from city 600 "
-                      b"to city 650 it is 95", run.stderr)
+        self.assertIn(b"line 1: the matrix is not symmetric: row 650 column "
+                      b"600 holds 96, row 600 column 650 holds 95", run.stderr)
         self.assertEqual(self.files(), ["a.txt"])
 
     def test_a_missing_instance_or_an_output_that_cannot_be_written(self):

@@ -305,6 +305,10 @@ class TourTest(unittest.TestCase):
             # file a whole instance.
             ("3 " + "0" * 65536 + "5 6 5 0 7 6 7 0 ",
              "line 1: '" + "0" * 40 + "...' is too long for a distance"),
+            # Once read as the count 0, and the matrix as what followed it.
+            ("0" * 65537 + "3 0 5 6 5 0 7 6 7 0 ",
+             "line 1: '" + "0" * 40 + "...' is too long for a count of "
+             "cities"),
             ("3\n0 5 " + "\0" * 1000 + "\n",
              "line 2: '" + "\\x00" * 40 + "...' is not a distance\n"),
             ("3\n0 5 caf\xe9\n", "line 2: 'caf\\xe9' is not a distance\n"),

@@ -34,8 +34,10 @@ def integer(value, what: str) -> int:
 
 
 def file_path(path: PathLike) -> bytes:
-    """The path as the system takes it."""
-    return os.fsencode(path)
+    """The path as the system takes it; the library reads "-" as standard
+    input, which a path of the package never means."""
+    path = os.fsencode(path)
+    return os.path.join(b".", path) if path == b"-" else path
 
 
 def matrix(d, what: str = "d") -> np.ndarray:

@@ -4,8 +4,9 @@
     to-tsplib [INSTANCE [OUTPUT]]        (installed as gerador-to-tsplib)
 
 INSTANCE defaults to a.txt and OUTPUT to standard output; "-" names
-standard input or standard output. The result is a symmetric TSP with
-explicit weights in a full matrix, one row per line:
+standard input or standard output. The instance is read as gerador-tour
+reads it (gerador's txt, TSPLIB or .npy); the result is a symmetric TSP
+with explicit weights in a full matrix, one row per line:
 
     NAME: a
     TYPE: TSP
@@ -18,25 +19,21 @@ explicit weights in a full matrix, one row per line:
     ...
     EOF
 
-What is not a whole instance of a symmetric TSP is refused with a message
-that names the first fault, and status 1: anything but digits and single
-spaces (one line break may end the file), fewer or more than n*n distances,
-0 cities, a distance from a city to itself that is not 0, a distance from
-i to j that differs from the one from j to i, or one that does not fit a
-32-bit integer. The output is written to a temporary file beside it and
-renamed into place once whole, so a refusal, a failure or an interruption
-leaves no output file behind.
+What is not a whole instance of a symmetric TSP is refused with the
+reader's message, which names the first fault and its line, and status 1:
+a file cut short, a distance outside 0 to 2147483647, a matrix that is not
+symmetric, 0 cities. The output is written to a temporary file beside it
+and renamed into place once whole, so a refusal, a failure or an
+interruption leaves no output file behind; an output that is the instance
+itself is refused.
 """
 
 import os
-import shutil
 import signal
 import sys
-import tempfile
 
-from ._io import NotAnInstance, ReadFailed, cities, read_txt, write_tsplib
-from ._output import (SameFileAsInput, open_output, put_in_place,
-                      remove_unfinished_outputs)
+from . import _core
+from ._instances import NotAnInstance
 
 # Messages name the command as it was called (to-tsplib, or installed
 # gerador-to-tsplib), or the module when run with python3 -m.
@@ -45,41 +42,25 @@ if PROGRAM.endswith(".py"):
     PROGRAM = "gerador.to_tsplib"
 
 
-def ending_signals():
-    """Every signal whose default ends the process and that a handler can
-    take: not those ignored by default or that stop the process, not
-    SIGKILL, and not the faults SIGSEGV, SIGBUS, SIGFPE and SIGILL, whose
-    handler would run again and again on a fault of the interpreter."""
-    left_alone = {getattr(signal, name) for name in (
-        "SIGKILL", "SIGSTOP", "SIGCHLD", "SIGCONT", "SIGURG", "SIGWINCH",
-        "SIGTSTP", "SIGTTIN", "SIGTTOU", "SIGSEGV", "SIGBUS", "SIGFPE",
-        "SIGILL") if hasattr(signal, name)}
-    # The C library keeps those from 32 to below SIGRTMIN for itself.
-    library_own = range(32, getattr(signal, "SIGRTMIN", 32))
-    return [number for number in signal.valid_signals()
-            if number not in left_alone and number not in library_own]
+def say(text):
+    """A message on standard error, unless it is closed."""
+    if sys.stderr is not None:
+        sys.stderr.write(text)
 
 
-def end_on_signal(signal_number, _frame):
-    """Removes the unfinished output and dies of the signal: run at any
-    point of the conversion, it leaves nothing behind to catch or clean."""
-    remove_unfinished_outputs()
-    die_of(signal_number)
+def read_instance(source):
+    """The instance at source, or on standard input for "-"."""
+    return _core.read(os.fsencode(source))
 
 
-def convert(stream, out, name):
-    """Writes the TSPLIB text of the instance read from stream to out."""
-    d = read_txt(stream)
-    write_tsplib(out, d, name, f"gerador instance, {cities(d.shape[0])}")
-
-
-def open_output_of(target, source):
-    """Returns (stream, temporary or None, the file target names) for the
-    output; standard output gets a temporary file of its own, copied when
-    whole."""
+def write_tsplib(d, target, source, name):
+    """Writes d as TSPLIB's FULL_MATRIX to target, or to standard output."""
     if target == "-":
-        return tempfile.TemporaryFile(), None, None
-    return open_output(target, [] if source == "-" else [source])
+        sys.stdout.flush()
+        _core.write_descriptor(sys.stdout.fileno(), d, "tsplib", name, None)
+    else:
+        _core.write(os.fsencode(target), d, "tsplib", name, None,
+                    [] if source == "-" else [os.fsencode(source)])
 
 
 def die_of(signal_number):
@@ -90,20 +71,14 @@ def die_of(signal_number):
     os._exit(128 + signal_number)
 
 
-def say(text):
-    """A message on standard error, unless it is closed."""
-    if sys.stderr is not None:
-        sys.stderr.write(text)
-
-
 def main(argv):
     if len(argv) > 3 or any(arg.startswith("-") and arg != "-"
                             for arg in argv[1:]):
         say(f"usage: {PROGRAM} [INSTANCE [OUTPUT]]\n")
         return 2
-    for signal_number in ending_signals():
-        if signal.getsignal(signal_number) != signal.SIG_IGN:
-            signal.signal(signal_number, end_on_signal)
+    # A signal that ends the process removes the output's temporary first,
+    # and ends it by that signal.
+    _core.end_on_signals()
     source = argv[1] if len(argv) > 1 else "a.txt"
     target = argv[2] if len(argv) > 2 else "-"
     name = ("stdin" if source == "-" else
@@ -114,47 +89,32 @@ def main(argv):
     if target == "-" and sys.stdout is None:
         say(f"{PROGRAM}: cannot write standard output: it is closed\n")
         return 1
-    out, temporary = None, None
     try:
-        try:
-            stream = (sys.stdin.buffer if source == "-" else
-                      open(source, "rb"))
-        except OSError as error:
-            say(f"{PROGRAM}: cannot read {source}: {error.strerror}\n")
-            return 1
-        try:
-            out, temporary, real = open_output_of(target, source)
-            with stream:
-                convert(stream, out, name)
-            if target == "-":
-                out.seek(0)
-                shutil.copyfileobj(out, sys.stdout.buffer)
-                sys.stdout.buffer.flush()
-            out.close()
-            put_in_place(temporary, real)
-        except SameFileAsInput as error:
+        d = read_instance(source)
+    except NotAnInstance as error:
+        say(f"{PROGRAM}: {source} is not a whole instance: {error}\n")
+        return 1
+    except MemoryError:
+        say(f"{PROGRAM}: cannot read {source}: its matrix does not fit in "
+            f"memory\n")
+        return 1
+    except OSError as error:
+        say(f"{PROGRAM}: cannot read {source}: {error.strerror}\n")
+        return 1
+    try:
+        write_tsplib(d, target, source, name)
+    except ValueError as fault:
+        say(f"{PROGRAM}: {source} is not a whole instance: {fault}\n")
+        return 1
+    except BrokenPipeError:
+        return die_of(signal.SIGPIPE) if hasattr(signal, "SIGPIPE") else 1
+    except OSError as error:
+        if error.errno is None:
             say(f"{PROGRAM}: {error}\n")
-            return 1
-        except NotAnInstance as error:
-            say(f"{PROGRAM}: {source} is not a whole instance: {error}\n")
-            return 1
-        except ReadFailed as error:
-            say(f"{PROGRAM}: cannot read {source}: {error.strerror}\n")
-            return 1
-        except MemoryError:
-            say(f"{PROGRAM}: cannot read {source}: its matrix does not fit "
-                f"in memory\n")
-            return 1
-        except BrokenPipeError:
-            return die_of(signal.SIGPIPE) if hasattr(signal, "SIGPIPE") else 1
-        except OSError as error:
-            where = "standard output" if target == "-" else target
-            say(f"{PROGRAM}: cannot write {where}: {error.strerror}\n")
-            return 1
-    finally:
-        if out is not None:
-            out.close()
-        remove_unfinished_outputs()
+        else:
+            say(f"{PROGRAM}: cannot write standard output: "
+                f"{error.strerror}\n")
+        return 1
     return 0
 
 

@@ -135,6 +135,16 @@ gerador::InstanceFormat format_named(const std::string& name) {
   return format;
 }
 
+// The first reason why d is no instance that the readers would take back
+// from a file of that format; empty for none.
+std::string fault_for(const Matrix& d, gerador::InstanceFormat format) {
+  const int32_t n = static_cast<int32_t>(d.shape(0));
+  if (n == 0 && gerador::is_tsplib(format)) {
+    return "its count is 0: a TSPLIB instance needs a city";
+  }
+  return gerador::matrix_fault(d.data(), n);
+}
+
 // Set once end_on_signals has handed the signals to the library, which
 // then removes the temporary of the write under way: on one thread only.
 bool outputs_tracked = false;
@@ -154,10 +164,7 @@ void write_instance(const std::string& path, const Matrix& d,
   std::string failure;
   {
     py::gil_scoped_release others_run;
-    fault = gerador::matrix_fault(d.data(), n);
-    if (fault.empty() && n == 0 && gerador::is_tsplib(format)) {
-      fault = "its count is 0: a TSPLIB instance needs a city";
-    }
+    fault = fault_for(d, format);
     if (fault.empty()) {
       failure = gerador::write_output_file(
           path,
@@ -170,7 +177,7 @@ void write_instance(const std::string& path, const Matrix& d,
     }
   }
   if (!fault.empty()) {
-    throw std::invalid_argument("will not write " + path + ": " + fault);
+    throw std::invalid_argument(fault);
   }
   if (!failure.empty()) {
     PyErr_SetString(PyExc_OSError, failure.c_str());
@@ -184,6 +191,14 @@ void write_descriptor(int descriptor, const Matrix& d, const std::string& form,
   const gerador::InstanceFormat format = format_named(form);
   const int32_t n = static_cast<int32_t>(d.shape(0));
   int error = 0;
+  std::string fault;
+  {
+    py::gil_scoped_release others_run;
+    fault = fault_for(d, format);
+  }
+  if (!fault.empty()) {
+    throw std::invalid_argument(fault);
+  }
   {
     py::gil_scoped_release others_run;
     FILE* file = gerador::open_descriptor_copy(descriptor);

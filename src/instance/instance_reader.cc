@@ -773,7 +773,11 @@ bool read_header(TextScanner* in, Header* header, std::string* error) {
   }
   const int64_t line = in->line_number();
   std::string count;
-  in->word(&count);
+  if (!in->word(&count)) {
+    *error = at_line(line) + "'" + quoted(count) +
+             "' is too long for a count of cities";
+    return false;
+  }
   return read_count(count, line, "the count ", &header->n, error);
 }
 
