@@ -2,9 +2,11 @@
 # The install into a temporary prefix: what it puts there works, and the
 # README's removal through install_manifest.txt takes all of it away, even
 # under a prefix with a space.
-#   bash tests/install_test.sh BUILD_DIR
+#   bash tests/install_test.sh BUILD_DIR PYTHON
+# PYTHON is the one the build's Python package is for.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+python=$2
 # A prefix with a space, as a user's may have.
 top=$(mktemp -d)
 prefix="$top/a prefix"
@@ -43,6 +45,11 @@ grep -q "^gerador-to-tsplib: cannot read missing.txt" said.txt ||
 "$prefix/bin/gerador-tour" batch/n3-s0.txt | grep -qx \
   "batch/n3-s0.txt: 3 cities, every tour at least 195 (the only tour there is)" ||
   fail "the installed gerador-tour gave no bound"
+
+# The package, where the README says it is, imported and used.
+PYTHONPATH="$prefix/share/gerador/python" "$python" -c \
+  "import gerador; print(gerador.read('batch/n3-s0.txt').sum())" > sum.txt
+[ "$(cat sum.txt)" = 390 ] || fail "the installed package read no instance"
 
 # The README's removal, as written there.
 xargs -d '\n' rm -- < "$manifest"

@@ -464,9 +464,12 @@ def test_the_readmes_install_in_a_new_venv(tmp_path):
     shutil.copytree(ROOT, source, ignore=shutil.ignore_patterns(
         ".git", "build*", "__pycache__", "*.egg-info", ".venv"))
     install = readme_line("python3 -m venv --system-site-packages .venv")
+    # Its python3 is the one these tests run on, Debian's, as on the
+    # machine the README speaks of.
+    path = os.path.dirname(sys.executable) + os.pathsep + os.environ["PATH"]
     run = subprocess.run(install, shell=True, cwd=source, capture_output=True,
                          text=True, timeout=CHILD_TIMEOUT,
-                         env=dict(os.environ, PIP_NO_INDEX="1"))
+                         env=dict(os.environ, PIP_NO_INDEX="1", PATH=path))
     assert run.returncode == 0, run.stderr
     shown = subprocess.run(
         [str(source / ".venv" / "bin" / "python"), "-c", EVERY_FUNCTION],

@@ -223,23 +223,25 @@ class ReadmeTest(unittest.TestCase):
 
     def test_the_python_package(self):
         [code] = blocks("python", "gerador.instance(")
-        made = self.sh("build/gerador-batch -n 1000 -s 42 -f tsplib -o "
-                       "instances")
+        made = self.sh("build/gerador-batch -n 1000 -s 42 -f tsplib --optimal"
+                       " -o instances")
         self.assertEqual(made.returncode, 0, made.stderr)
         run = self.python(code + "\nprint(d.shape, d.dtype, e[3, 7])")
         self.assertEqual(run.returncode, 0, run.stderr)
         with open(os.path.join(self.root, "instances", "n1000-s42.tsp")) as f:
             rows = f.read().split("EDGE_WEIGHT_SECTION\n")[1].split("\n")
-        self.assertEqual(run.stdout,
-                         f"(1000, 1000) int32 {rows[3].split()[7]}\n")
+        checked, shown = run.stdout.splitlines()
+        self.assertEqual(shown, f"(1000, 1000) int32 {rows[3].split()[7]}")
+        self.assertRegex(checked, r"^Check\(length=(\d+), bound=\1, gap=0, "
+                                  r"gap_percent=0\.0, optimal=True, ")
         # A file cut short is refused, naming why.
         with open(os.path.join(self.root, "instances", "n1000-s42.tsp"),
                   "r+b") as f:
             f.truncate(5000)
         run = self.python(code)
         self.assertNotEqual(run.returncode, 0)
-        self.assertIn("NotAnInstance: its DIMENSION is 1000, so 1000000 "
-                      "distances should follow", run.stderr)
+        self.assertRegex(run.stderr, r"NotAnInstance: the file ends after "
+                                     r"\d+ of the matrix's 1000000 numbers")
 
     def test_the_cpp_reader(self):
         [code] = blocks("cpp")
