@@ -8,6 +8,11 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "decimal.h"
 #include "matrix_text.h"
@@ -59,6 +64,7 @@ class TriangleStore {
   }
   // Where row i's numbers are read to: a row of scratch's n.
   int32_t* place(int32_t, int32_t, int32_t* scratch) const { return scratch; }
+  static constexpr bool kRowsAdjoin = false;
   // Takes row i's numbers, as the layout gives them, from place(): the
   // entries above the diagonal in the triangle's order, those below it in
   // a full matrix to the band, to be compared, and LOWER_DIAG_ROW's rows
@@ -81,9 +87,9 @@ class TriangleStore {
     }
   }
   // Row i's entries left of the diagonal, of the band's rows.
-  int32_t* below_row(int32_t i) {
-    return band_.data() + static_cast<size_t>(i % kBandRows) *
-                              static_cast<size_t>(instance_->n);
+  int32_t* below_row(int32_t i) { return band_.data() + band_offset(i); }
+  const int32_t* below_row(int32_t i) const {
+    return band_.data() + band_offset(i);
   }
   // Calls compare with the triangle's entries, bytes or int32, and the
   // offset in them of row j's column i: row_start(j) + i.
@@ -110,6 +116,10 @@ class TriangleStore {
 
  private:
   size_t entry_bytes() const { return instance_->wide ? 4 : 1; }
+  size_t band_offset(int32_t i) const {
+    return static_cast<size_t>(i % kBandRows) *
+           static_cast<size_t>(instance_->n);
+  }
 
   // Moves the entries filled to a block of `entries`, of the width held.
   void reserve(uint64_t entries) {
@@ -190,6 +200,8 @@ class MatrixStore {
   int32_t* place(int32_t i, int32_t from, int32_t*) const {
     return row_of(i) + from;
   }
+  // Whole rows follow each other in place, to be read many at once.
+  static constexpr bool kRowsAdjoin = true;
   void put_row(Layout, int32_t i, const int32_t*, int32_t) { row_of(i)[i] = 0; }
   const int32_t* below_row(int32_t i) const { return row_of(i); }
   template <typename Compare>
@@ -239,7 +251,7 @@ class Numbers {
   virtual ~Numbers() = default;
   // The next count numbers to out, each checked to be a distance. Returns
   // false with *error naming the first fault.
-  virtual bool take(int32_t* out, int32_t count, std::string* error) = 0;
+  virtual bool take(int32_t* out, int64_t count, std::string* error) = 0;
   // "line N: " for the number of that index, from 0, taken since the last
   // call of forget_before(); "" where a file has no lines.
   virtual std::string where(uint64_t index) const = 0;
@@ -254,11 +266,10 @@ class TextNumbers : public Numbers {
     lines_.push_back({0, in->line_number()});
   }
 
-  bool take(int32_t* out, int32_t count, std::string* error) override {
-    int32_t taken = 0;
+  bool take(int32_t* out, int64_t count, std::string* error) override {
+    int64_t taken = 0;
     while (taken < count) {
-      taken +=
-          static_cast<int32_t>(in_->small_numbers(out + taken, count - taken));
+      taken += in_->small_numbers(out + taken, count - taken);
       if (taken == count) {
         break;
       }
@@ -352,6 +363,16 @@ class TextNumbers : public Numbers {
 
 constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
+// Whether any of the values is below 0: the sign bits of all of them at
+// once, which the compiler takes many at a time.
+bool any_negative(const int32_t* values, int64_t count) {
+  uint32_t signs = 0;
+  for (int64_t k = 0; k < count; ++k) {
+    signs |= static_cast<uint32_t>(values[k]);
+  }
+  return (signs >> 31) != 0;
+}
+
 // The element type of a .npy array of integers.
 struct NpyType {
   int bytes = 0;
@@ -364,25 +385,27 @@ class NpyNumbers : public Numbers {
   NpyNumbers(TextScanner* in, NpyType type, int32_t n)
       : in_(in), type_(type), n_(n) {}
 
-  bool take(int32_t* out, int32_t count, std::string* error) override {
-    raw_.resize(static_cast<size_t>(count) * static_cast<size_t>(type_.bytes));
-    if (!in_->bytes(raw_.data(), raw_.size())) {
+  bool take(int32_t* out, int64_t count, std::string* error) override {
+    // NumPy's own int32, as gerador-batch writes it, is read straight to
+    // its place, where only a negative distance is out of range; other
+    // types are read, then turned into int32.
+    const bool as_is = type_.bytes == 4 && type_.is_signed &&
+                       type_.big_endian != kLittleEndian;
+    const size_t bytes =
+        static_cast<size_t>(count) * static_cast<size_t>(type_.bytes);
+    raw_.resize(as_is ? 0 : bytes);
+    char* const to = as_is ? reinterpret_cast<char*>(out) : raw_.data();
+    if (!in_->bytes(to, bytes)) {
       *error =
           in_->failed() ? in_->failure() : "the file ends inside its array";
       return false;
     }
-    const auto* byte = reinterpret_cast<const unsigned char*>(raw_.data());
-    if (type_.bytes == 4 && type_.is_signed && !type_.big_endian &&
-        kLittleEndian) {
-      // NumPy's own int32, as gerador-batch writes it: its bytes are the
-      // distances, and only a negative one is out of range.
-      std::memcpy(out, byte, static_cast<size_t>(count) * sizeof(int32_t));
-      if (*std::min_element(out, out + count) >= 0) {
-        read_ += static_cast<uint64_t>(count);
-        return true;
-      }
+    if (as_is && !any_negative(out, count)) {
+      read_ += static_cast<uint64_t>(count);
+      return true;
     }
-    for (int32_t k = 0; k < count; ++k, byte += type_.bytes) {
+    const auto* byte = reinterpret_cast<const unsigned char*>(to);
+    for (int64_t k = 0; k < count; ++k, byte += type_.bytes) {
       const int64_t value = value_at(byte);
       if (value < 0 || value > kLargestDistance) {
         const uint64_t index = read_ + static_cast<uint64_t>(k);
@@ -426,6 +449,37 @@ class NpyNumbers : public Numbers {
   std::vector<char> raw_;
 };
 
+#if defined(__SSE2__)
+// Whether rows i to i + 3 of the store's rows below the diagonal differ,
+// in columns j to j + 3, from their mirrors: columns i to i + 3 of the
+// rows j to j + 3 above, which start at `starts` in `above`.
+template <typename Store>
+bool block_differs(const Store* store, int32_t i, int32_t j,
+                   const int32_t* above, const uint64_t* starts) {
+  const auto load = [](const int32_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  const uint64_t column = static_cast<uint64_t>(i);
+  const __m128i r0 = load(above + starts[0] + column);
+  const __m128i r1 = load(above + starts[1] + column);
+  const __m128i r2 = load(above + starts[2] + column);
+  const __m128i r3 = load(above + starts[3] + column);
+  const __m128i low01 = _mm_unpacklo_epi32(r0, r1);
+  const __m128i low23 = _mm_unpacklo_epi32(r2, r3);
+  const __m128i high01 = _mm_unpackhi_epi32(r0, r1);
+  const __m128i high23 = _mm_unpackhi_epi32(r2, r3);
+  const __m128i mirrors[4] = {
+      _mm_unpacklo_epi64(low01, low23), _mm_unpackhi_epi64(low01, low23),
+      _mm_unpacklo_epi64(high01, high23), _mm_unpackhi_epi64(high01, high23)};
+  __m128i equal = _mm_set1_epi32(-1);
+  for (int32_t k = 0; k < 4; ++k) {
+    equal = _mm_and_si128(
+        equal, _mm_cmpeq_epi32(load(store->below_row(i + k) + j), mirrors[k]));
+  }
+  return _mm_movemask_epi8(equal) != 0xffff;
+}
+#endif
+
 // Takes the rows in the file's order, each to the store; in a full matrix
 // compares each entry below the diagonal with its mirror above, a band of
 // rows at a time.
@@ -440,30 +494,40 @@ class MatrixReader {
   bool read(Layout layout, bool store_rows, std::string* error) {
     const int32_t n = n_;
     std::vector<int32_t> scratch(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < n;) {
       const int32_t from = layout == Layout::kUpperRow       ? i + 1
                            : layout == Layout::kUpperDiagRow ? i
                                                              : 0;
       const int32_t to = layout == Layout::kLowerDiagRow ? i + 1 : n;
+      // Where whole rows follow each other in the store, the rest of the
+      // band of rows is taken at once: for a .npy file, one read.
+      const int32_t rows =
+          Store::kRowsAdjoin && store_rows && layout == Layout::kFull
+              ? std::min(kBandRows - i % kBandRows, n - i)
+              : 1;
+      const int64_t width = to - from;
       int32_t* values =
           store_rows ? store_->place(i, from, scratch.data()) : scratch.data();
-      if (!numbers_->take(values, to - from, error)) {
+      if (!numbers_->take(values, rows * width, error)) {
         return false;
       }
       if (!store_rows) {
+        ++i;
         continue;
       }
-      store_->put_row(layout, i, values, to - from);
-      if (layout == Layout::kFull &&
-          (i % kBandRows == kBandRows - 1 || i == n - 1)) {
-        const int32_t first = i - i % kBandRows;
-        const uint64_t band_start =
-            static_cast<uint64_t>(first) * static_cast<uint64_t>(n);
-        if (!compare_band(first, i + 1, band_start, error)) {
-          return false;
+      for (int32_t row = 0; row < rows; ++row, ++i) {
+        store_->put_row(layout, i, values + row * width, to - from);
+        if (layout == Layout::kFull &&
+            (i % kBandRows == kBandRows - 1 || i == n - 1)) {
+          const int32_t first = i - i % kBandRows;
+          const uint64_t band_start =
+              static_cast<uint64_t>(first) * static_cast<uint64_t>(n);
+          if (!compare_band(first, i + 1, band_start, error)) {
+            return false;
+          }
+          numbers_->forget_before(static_cast<uint64_t>(i + 1) *
+                                  static_cast<uint64_t>(n));
         }
-        numbers_->forget_before(static_cast<uint64_t>(i + 1) *
-                                static_cast<uint64_t>(n));
       }
     }
     if (store_rows) {
@@ -479,6 +543,8 @@ class MatrixReader {
   bool compare_band(int32_t first, int32_t last, uint64_t band_start,
                     std::string* error) const {
     return store_->with_rows([&](const auto* above, const auto& row_start) {
+      using Entry =
+          std::remove_const_t<std::remove_reference_t<decltype(*above)>>;
       bool differs = false;
       uint64_t tile_row_start[kTileColumns];
       for (int32_t tile = 0; tile < last - 1 && !differs;
@@ -487,11 +553,34 @@ class MatrixReader {
         for (int32_t j = tile; j < tile_end; ++j) {
           tile_row_start[j - tile] = row_start(j);
         }
-        for (int32_t i = std::max(first, tile + 1); i < last; ++i) {
+        // Row i's entries of columns from..to-1 against their mirrors.
+        const auto compare_row = [&](int32_t i, int32_t from, int32_t to) {
           const int32_t* row = store_->below_row(i);
-          for (int32_t j = tile; j < std::min(tile_end, i); ++j) {
+          for (int32_t j = from; j < to; ++j) {
             differs |= row[j] != above[tile_row_start[j - tile] + uint64_t(i)];
           }
+        };
+        int32_t i = std::max(first, tile + 1);
+#if defined(__SSE2__)
+        if (std::is_same<Entry, int32_t>::value) {
+          // Four rows at a time, against four columns turned over in
+          // registers, where all sixteen pairs are below the diagonal.
+          for (; i + 4 <= last; i += 4) {
+            const int32_t blocks_end =
+                tile + (std::min(tile_end, i) - tile) / 4 * 4;
+            for (int32_t j = tile; j < blocks_end; j += 4) {
+              differs |= block_differs(store_, i, j,
+                                       reinterpret_cast<const int32_t*>(above),
+                                       tile_row_start + (j - tile));
+            }
+            for (int32_t k = 0; k < 4; ++k) {
+              compare_row(i + k, blocks_end, std::min(tile_end, i + k));
+            }
+          }
+        }
+#endif
+        for (; i < last; ++i) {
+          compare_row(i, tile, std::min(tile_end, i));
         }
       }
       for (int32_t i = first; i < last && differs; ++i) {
