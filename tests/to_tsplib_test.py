@@ -7,10 +7,11 @@ import resource
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
-import time
 import unittest
 
+RENAME_STOPS = None
 SCRIPT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                       "scripts", "to-tsplib")
 
@@ -283,43 +284,49 @@ class ToTsplibTest(unittest.TestCase):
 
     def test_an_interruption_leaves_no_output_and_no_traceback(self):
         with open(os.path.join(self.work, "a.txt"), "wb") as f:
-            f.write(instance(symmetric(2000)))
-        # Sent the moment the temporary output appears, which is where a
-        # file created but not yet known to the clean-up would be left; a
-        # few runs each, as that moment is short. Every signal whose default
-        # ends a process, but the faults of the interpreter itself.
-        signals = [(signal.SIGINT, 8), (signal.SIGTERM, 8),
-                   (signal.SIGHUP, 4), (signal.SIGQUIT, 2),
-                   (signal.SIGUSR1, 2), (signal.SIGALRM, 2),
-                   (signal.SIGXCPU, 2), (signal.SIGABRT, 2),
-                   (signal.SIGPWR, 2), (signal.SIGRTMIN + 1, 2),
-                   (signal.SIGRTMAX, 2)]
+            f.write(instance(symmetric(300)))
+        # Held stopped by a preloaded rename_stops between the write of the
+        # temporary and its rename, where the output is whole but not in
+        # place: every signal whose default ends a process, but the faults
+        # of the interpreter itself, must take the temporary with it.
+        signals = [signal.SIGINT, signal.SIGTERM, signal.SIGHUP,
+                   signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM,
+                   signal.SIGXCPU, signal.SIGABRT, signal.SIGPWR,
+                   signal.SIGRTMIN + 1, signal.SIGRTMAX]
+        preload = " ".join(filter(None, [os.environ.get("LD_PRELOAD"),
+                                         RENAME_STOPS]))
 
         def no_core_file():
             # As Debian's shells start a command.
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
-        for signal_number, attempts in signals:
-            for attempt in range(attempts):
-                with self.subTest(signal=signal_number, attempt=attempt):
-                    with subprocess.Popen([SCRIPT, "a.txt", "a.tsp"],
-                                          cwd=self.work,
-                                          stderr=subprocess.PIPE,
-                                          preexec_fn=no_core_file) as run:
-                        deadline = time.monotonic() + 30
-                        while len(self.files()) < 2:
-                            self.assertIsNone(run.poll(), "ended before writing")
-                            self.assertLess(time.monotonic(), deadline)
-                            time.sleep(0.0005)
-                        run.send_signal(signal_number)
-                        self.assertEqual(run.stderr.read(), b"")
-                        self.assertEqual(run.wait(), -signal_number)
-                    left = self.files()
-                    for name in left:
-                        if name != "a.txt":
-                            os.remove(os.path.join(self.work, name))
-                    self.assertEqual(left, ["a.txt"])
+        for signal_number in signals:
+            with self.subTest(signal=signal_number):
+                child = subprocess.Popen(
+                    [SCRIPT, "a.txt", "a.tsp"], cwd=self.work,
+                    stderr=subprocess.PIPE, preexec_fn=no_core_file,
+                    env=dict(os.environ, LD_PRELOAD=preload))
+                try:
+                    _, status = os.waitpid(child.pid, os.WUNTRACED)
+                    self.assertTrue(os.WIFSTOPPED(status))
+                    self.assertEqual(len(self.files()), 2, self.files())
+                    child.send_signal(signal_number)
+                    child.send_signal(signal.SIGCONT)
+                    self.assertEqual(child.stderr.read(), b"")
+                    self.assertEqual(child.wait(timeout=60), -signal_number)
+                finally:
+                    child.kill()
+                    child.wait()
+                    child.stderr.close()
+                left = self.files()
+                for name in left:
+                    if name != "a.txt":
+                        os.remove(os.path.join(self.work, name))
+                self.assertEqual(left, ["a.txt"])
 
 
 if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: to_tsplib_test.py RENAME_STOPS_LIBRARY")
+    RENAME_STOPS = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

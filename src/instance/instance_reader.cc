@@ -127,13 +127,18 @@ class TriangleStore {
     if (block.empty()) {
       throw std::bad_alloc();
     }
-    std::memcpy(block.as<char>(), instance_->triangle.as<char>(),
-                filled_ * entry_bytes());
+    if (filled_ != 0) {
+      std::memcpy(block.as<char>(), instance_->triangle.as<char>(),
+                  filled_ * entry_bytes());
+    }
     instance_->triangle = std::move(block);
     capacity_ = entries;
   }
 
   void append(const int32_t* values, int32_t count) {
+    if (count == 0) {
+      return;
+    }
     if (!instance_->wide &&
         *std::max_element(values, values + count) > kLargestByte) {
       PageBlock words(static_cast<size_t>(capacity_) * sizeof(int32_t));
