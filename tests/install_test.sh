@@ -26,8 +26,9 @@ fail() { echo "install check: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
 for file in bin/gerador bin/gerador-batch bin/gerador-tour bin/gerador-to-tsplib \
-  share/man/man1/gerador.1 share/man/man1/gerador-batch.1 \
-  share/man/man1/gerador-tour.1; do
+  share/man/man1/gerador.1.gz share/man/man1/gerador-batch.1.gz \
+  share/man/man1/gerador-tour.1.gz share/doc/gerador/copyright \
+  share/doc/gerador/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "$file not installed"
 done
 [ -x "$prefix/bin/gerador-to-tsplib" ] || fail "the converter is not executable"
@@ -47,7 +48,7 @@ grep -q "^gerador-to-tsplib: cannot read missing.txt" said.txt ||
   fail "the installed gerador-tour gave no bound"
 
 # The package, where the README says it is, imported and used.
-PYTHONPATH="$prefix/share/gerador/python" "$python" -c \
+PYTHONPATH="$prefix/lib/python3/dist-packages" "$python" -c \
   "import gerador; print(gerador.read('batch/n3-s0.txt').sum())" > sum.txt
 [ "$(cat sum.txt)" = 390 ] || fail "the installed package read no instance"
 

@@ -463,7 +463,8 @@ def test_the_readmes_install_in_a_new_venv(tmp_path):
     source = tmp_path / "gerador"
     shutil.copytree(ROOT, source, ignore=shutil.ignore_patterns(
         ".git", "build*", "__pycache__", "*.egg-info", ".venv"))
-    install = readme_line("python3 -m venv --system-site-packages .venv")
+    install = readme_line("python3 -m venv --system-site-packages .venv && "
+                          ".venv/bin/pip install --no-build-isolation")
     # Its python3 is the one these tests run on, Debian's, as on the
     # machine the README speaks of.
     path = os.path.dirname(sys.executable) + os.pathsep + os.environ["PATH"]

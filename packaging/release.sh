@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Makes every package of a release into dist/: the .deb and the tarball
+# (cpack on a Linux build), the Windows zip (cpack on the MinGW-w64
+# cross-build) and the wheel of the Python package (pip wheel).
+#   bash packaging/release.sh
+# Needs cmake, g++, dpkg-dev, g++-mingw-w64-x86-64, mandoc, and Python 3
+# with its headers, numpy, pybind11, setuptools, wheel and pip.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rm -rf dist
+mkdir dist
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DGERADOR_TESTS=OFF \
+  -DGERADOR_PYTHON=ON -DGERADOR_WERROR=ON
+cmake --build build-release -j "$(nproc)"
+(cd build-release && cpack)
+cmake -S . -B build-release-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DGERADOR_WERROR=ON
+cmake --build build-release-win -j "$(nproc)"
+(cd build-release-win && cpack)
+cp build-release/packages/gerador_*.deb build-release/packages/gerador-*.tar.gz \
+  build-release-win/packages/gerador-*.zip dist/
+# The wheel is built from a copy, as pip leaves its build's files in the
+# folder it builds; its Python is Debian's, as the .deb's.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tar --exclude='./build*' --exclude=./dist --exclude=./.git -cf - . |
+  (mkdir "$work/source" && cd "$work/source" && tar -xf -)
+/usr/bin/python3 -m pip wheel --no-build-isolation --no-index --no-deps \
+  --quiet -w dist "$work/source/python"
+ls -1 dist
