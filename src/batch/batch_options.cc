@@ -405,7 +405,6 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
   return true;
 }
 
-
 std::string drawn_seeds_note(const RandomSeeds& random) {
   char key[kLongestKey + 1];
   std::snprintf(key, sizeof key, "%016llx",

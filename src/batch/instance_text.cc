@@ -74,8 +74,8 @@ char* append_int32_entries(char* out, const char* end, const uint8_t** next,
 
 std::string batch_tsplib_header(InstanceFormat format, int32_t n,
                                 uint32_t seed) {
-  std::string comment = "gerador instance, seed " + std::to_string(seed) +
-                        ", " + cities(n);
+  std::string comment =
+      "gerador instance, seed " + std::to_string(seed) + ", " + cities(n);
   // Every distance is at least the shortest, so is every tour's mean step.
   if (n >= 2) {
     comment += ", every tour at least " +
