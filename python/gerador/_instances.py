@@ -47,7 +47,7 @@ def matrix(d, what: str = "d") -> np.ndarray:
     if d.ndim != 2 or d.shape[0] != d.shape[1]:
         raise ValueError(f"{what} is a square matrix, not of the shape "
                          f"{d.shape}")
-    if d.dtype.kind not in "iu" and not (d.dtype.kind == "b" and d.size == 0):
+    if d.dtype.kind not in "iu":
         raise ValueError(f"{what} holds integers, not {d.dtype}")
     if d.dtype != np.int32 and d.size:
         least, most = d.min(), d.max()

@@ -202,19 +202,12 @@ void write_descriptor(int descriptor, const Matrix& d, const std::string& form,
   {
     py::gil_scoped_release others_run;
     FILE* file = gerador::open_descriptor_copy(descriptor);
-    if (file == nullptr) {
-      error = errno;
-    } else {
-      error =
-          gerador::write_matrix_text(file, format, d.data(), n, name,
-                                     comment ? *comment : default_comment(n));
-      if (error == 0 && std::fflush(file) != 0) {
-        error = gerador::last_write_error();
-      }
-      if (std::fclose(file) != 0 && error == 0) {
-        error = gerador::last_write_error();
-      }
-    }
+    error = file == nullptr ? errno
+                            : gerador::write_and_close(file, [&](FILE* out) {
+                                return gerador::write_matrix_text(
+                                    out, format, d.data(), n, name,
+                                    comment ? *comment : default_comment(n));
+                              });
   }
   if (error != 0) {
     errno = error;

@@ -14,7 +14,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "decimal.h"
 #include "matrix_text.h"
 #include "matriz.h"
 #include "say.h"
@@ -613,18 +612,6 @@ class MatrixReader {
   int32_t n_;
   int32_t first_city_;
 };
-
-bool read_count(const std::string& text, int64_t line, const char* what,
-                int32_t* n, std::string* error) {
-  uint64_t count = 0;
-  if (!read_decimal(text, kLargestCount, &count)) {
-    *error = at_line(line) + what + quoted(text) +
-             " is not a count of cities up to 2147483647";
-    return false;
-  }
-  *n = static_cast<int32_t>(count);
-  return true;
-}
 
 // The TSPLIB keywords up to EDGE_WEIGHT_SECTION, read whatever their case,
 // as solvers read them.

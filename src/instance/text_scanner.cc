@@ -6,8 +6,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "decimal.h"
 #include "input_file.h"
 #include "machine.h"
+#include "matriz.h"
 #include "say.h"
 
 namespace gerador {
@@ -41,6 +43,18 @@ std::string upper_case(std::string text) {
     }
   }
   return text;
+}
+
+bool read_count(const std::string& text, int64_t line, const char* what,
+                int32_t* n, std::string* error) {
+  uint64_t count = 0;
+  if (!read_decimal(text, kLargestCount, &count)) {
+    *error = at_line(line) + what + quoted(text) +
+             " is not a count of cities up to 2147483647";
+    return false;
+  }
+  *n = static_cast<int32_t>(count);
+  return true;
 }
 
 bool KeywordLines::first_time(const std::string& key, int64_t line,

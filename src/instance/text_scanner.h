@@ -27,6 +27,12 @@ inline bool ends_token(int c) { return c == EOF || c == '\n' || is_blank(c); }
 // The text with its ASCII letters in upper case.
 std::string upper_case(std::string text);
 
+// Reads text, decimal digits and nothing else, as a count of cities up to
+// 2147483647 into *n. Returns false with *error "line L: ", what, the text
+// and why it is not one.
+bool read_count(const std::string& text, int64_t line, const char* what,
+                int32_t* n, std::string* error);
+
 // The lines where a file's TSPLIB keywords were given, to refuse one given
 // twice: a file that says two things of one key does not say which holds.
 // COMMENT, which says nothing the reading needs, may come any number of

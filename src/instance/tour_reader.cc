@@ -3,7 +3,6 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "decimal.h"
 #include "matriz.h"
 #include "say.h"
 #include "text_scanner.h"
@@ -30,13 +29,9 @@ bool read_tour_header(TextScanner* in, int32_t* n, std::string* fault) {
       return false;
     }
     if (key == "DIMENSION" && *n == kCountOfTheFile) {
-      uint64_t count = 0;
-      if (!read_decimal(value, kLargestCount, &count)) {
-        *fault = at_line(line) + "DIMENSION " + quoted(value) +
-                 " is not a count of cities up to 2147483647";
+      if (!read_count(value, line, "DIMENSION ", n, fault)) {
         return false;
       }
-      *n = static_cast<int32_t>(count);
     } else if (key == "DIMENSION" && value != std::to_string(*n)) {
       *fault = at_line(line) + "DIMENSION " + quoted(value) +
                " differs from the instance's " + std::to_string(*n) + " cities";
@@ -154,13 +149,9 @@ bool read_list_count(TextScanner* in, int32_t* n, std::string* fault) {
     return false;
   }
   if (*n == kCountOfTheFile) {
-    if (count > kLargestCount) {
-      *fault = at_line(line) + quoted(token) +
-               " is not a count of cities up to 2147483647";
-      return false;
-    }
-    *n = static_cast<int32_t>(count);
-  } else if (count != *n) {
+    return read_count(token, line, "", n, fault);
+  }
+  if (count != *n) {
     *fault = at_line(line) + "the list has " + token +
              " cities, the instance " + std::to_string(*n);
     return false;

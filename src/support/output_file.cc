@@ -81,21 +81,6 @@ const std::string* same_input(const fs::path& target,
   return nullptr;
 }
 
-// Writes the whole text to the open file and closes it. Returns 0 or the
-// first failure's errno.
-int write_and_close(FILE* file, const MakeText& make) {
-  int write_error = make(file);
-  if (write_error == 0 && std::fflush(file) != 0) {
-    write_error = last_write_error();
-  }
-  const bool written = write_error == 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written) {
-    return write_error;
-  }
-  return closed ? 0 : last_write_error();
-}
-
 std::string cannot_write(const std::string& path, int error) {
   return "cannot write " + path + ": " + error_text(error);
 }
@@ -147,6 +132,19 @@ std::string write_and_rename(const std::string& path, const fs::path& target,
 }
 
 }  // namespace
+
+int write_and_close(FILE* file, const MakeText& make) {
+  int write_error = make(file);
+  if (write_error == 0 && std::fflush(file) != 0) {
+    write_error = last_write_error();
+  }
+  const bool written = write_error == 0;
+  const bool closed = std::fclose(file) == 0;
+  if (!written) {
+    return write_error;
+  }
+  return closed ? 0 : last_write_error();
+}
 
 std::string write_output_file(const std::string& path, const std::string& text,
                               const std::vector<std::string>& inputs) {

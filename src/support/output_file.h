@@ -27,7 +27,12 @@ std::string write_output_file(const std::string& path, const std::string& text,
 // its first failure.
 using MakeText = std::function<int(FILE* file)>;
 
-// The same, for a text too large to hold: `make` writes it. A caller on
+// Makes the text into the open file, flushes it and closes it, the close
+// whatever came before. Returns 0 or the errno of the first failure.
+int write_and_close(FILE* file, const MakeText& make);
+
+// The same as write_output_file above, for a text too large to hold: `make`
+// writes it. A caller on
 // many threads, which never calls remove_unfinished_output, passes
 // `tracked` false, so that none of its temporaries is kept for it.
 std::string write_output_file(const std::string& path, const MakeText& make,
