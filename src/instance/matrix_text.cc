@@ -1,8 +1,10 @@
 #include "matrix_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "machine.h"
 #include "token_text.h"
@@ -26,7 +28,12 @@ constexpr size_t kPieceBytes = size_t{1} << 20;
 class PieceWriter {
  public:
   explicit PieceWriter(FILE* file)
-      : file_(file), piece_(new char[kPieceBytes]), end_(piece_.get()) {}
+      : file_(file),
+        piece_(new (std::nothrow) char[kPieceBytes]),
+        end_(piece_.get()) {}
+
+  // False when the piece's memory could not be had.
+  bool ready() const { return piece_ != nullptr; }
 
   // Room for at least `bytes` more, the piece written first if needed.
   char* room(size_t bytes) {
@@ -189,6 +196,9 @@ int write_matrix_text(FILE* file, InstanceFormat format, const int32_t* matrix,
                       int32_t n, const std::string& name,
                       const std::string& comment) {
   PieceWriter out(file);
+  if (!out.ready()) {
+    return ENOMEM;
+  }
   const size_t width = static_cast<size_t>(n);
   if (format == InstanceFormat::kNpy) {
     out.text(npy_header(n));
