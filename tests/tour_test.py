@@ -190,8 +190,13 @@ class TourTest(unittest.TestCase):
              "line 2: city 99999999999999999999 is out of range"),
             ("dimension.tour", tsplib_tour([0, 1, 2, 3], dimension=4),
              "line 3: DIMENSION 4 differs from the instance's 5 cities"),
-            ("count.list", "4\n0 1 2 3\n",
-             "line 1: the list has 4 cities, the instance 5"),
+            ("count.list", "3\n0 1 2\n",
+             "line 1: the list has 3 cities, the instance 5"),
+            ("closed-early.list", "0 1 2 0\n",
+             "line 1: city 0 appears twice (first on line 1)"),
+            ("after-closing.list", "0 1 2 3 4 0 1\n",
+             "line 1: city 1 comes after the tour has returned to city 0"),
+            ("bare-short.list", "1 2 3 0\n", "city 4 is missing"),
             ("list-range.list", "5\n0 1 2 3 5\n",
              "line 2: city 5 is out of range: the cities are 0 to 4"),
             ("word.tour", "TOUR_SECTION\n1 2 x 4 5\n",
@@ -230,6 +235,31 @@ class TourTest(unittest.TestCase):
             self.assertTrue(line.startswith(f"{name}: invalid: {fault}"),
                             (line, fault))
         self.assertEqual(len(lines), 3 + len(cases))
+
+    def test_tours_as_lists_bare_counted_or_closed(self):
+        # A list is told by its first number: the count n, which is never
+        # a city, or the first city; either form may close on its first.
+        self.batch(["-n", "5", "-s", "1"])
+        matrix = matrix_of_txt(self.path("n5-s1.txt"))
+        order = [3, 0, 4, 1, 2]
+        length = length_of(matrix, order)
+        cities = " ".join(map(str, order))
+        forms = {
+            "counted.list": f"5 {cities}\n",
+            "counted-closed.list": f"5\n{cities} 3\n-1\n",
+            "bare.list": f"{cities}\n",
+            "bare-closed.list": f"{cities} 3\n",
+            "bare-ended.list": f"{cities}\nEOF\n",
+            "tsplib-closed.tour": tsplib_tour(order + [3], dimension=5),
+        }
+        for name, text in forms.items():
+            write(self.path(name), text)
+        done = self.tour(["n5-s1.txt"] + list(forms))
+        self.assertEqual(done.returncode, 0, done.stdout)
+        lines = done.stdout.decode().splitlines()[1:]
+        for line, name in zip(lines, forms):
+            self.assertRegex(line, f"^{name}: valid, length {length}[,$]")
+        self.assertEqual(len(lines), len(forms))
 
     def test_files_from_standard_input(self):
         self.batch(["-n", "6", "-s", "2"])

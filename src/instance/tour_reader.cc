@@ -74,61 +74,108 @@ class SeenCities {
   std::unordered_map<int64_t, int64_t> lines_by_city_;
 };
 
-// The cities numbered from `first`: a TSPLIB tour's up to -1, EOF or the
-// file's end; a counted list's n of them, which -1 or EOF may follow. With
-// n kCountOfTheFile, n is the number of cities named, checked at the end.
-bool read_cities(TextScanner* in, int32_t n, int32_t first, bool tsplib,
-                 std::vector<int32_t>* tour, std::string* fault) {
-  SeenCities seen(n);
-  const int64_t last_city = n == kCountOfTheFile
-                                ? int64_t{kLargestCount} - 1 + first
-                                : int64_t{n} - 1 + first;
-  int64_t city = 0;
-  while (in->skip_blanks()) {
+struct ListNumber {
+  int64_t value;
+  int64_t line;
+};
+
+// The numbers of a list as the file gives them, and the -1 or EOF that
+// ended it (`end_mark`, empty for the file's end).
+struct NumberList {
+  std::vector<ListNumber> numbers;
+  std::string end_mark;
+  int64_t end_line = 0;
+};
+
+// Reads the list's numbers, at most `most` of them: more cannot be a tour.
+// A plain list's first number is never its end, so that a -1 there is
+// refused as a count.
+bool read_numbers(TextScanner* in, bool tsplib, size_t most, NumberList* list,
+                  std::string* fault) {
+  int64_t value = 0;
+  while (list->numbers.size() < most && in->skip_blanks()) {
     const int64_t line = in->line_number();
-    const TextScanner::Number read = in->number(&city);
-    const std::string token =
-        read == TextScanner::Number::kRead ? std::to_string(city) : in->token();
-    if (token == "-1" || upper_case(token) == "EOF") {
-      if (tsplib || tour->size() == static_cast<size_t>(n)) {
-        break;
-      }
-      *fault = at_line(line) + quoted(token) + " ends the list after " +
-               std::to_string(tour->size()) + " of its " + std::to_string(n) +
-               " cities";
+    const TextScanner::Number read = in->number(&value);
+    const std::string token = read == TextScanner::Number::kRead
+                                  ? std::to_string(value)
+                                  : in->token();
+    const bool first_of_plain = !tsplib && list->numbers.empty();
+    if ((token == "-1" || upper_case(token) == "EOF") && !first_of_plain) {
+      list->end_mark = token;
+      list->end_line = line;
+      break;
+    }
+    if (read == TextScanner::Number::kTooLong) {
+      *fault = at_line(line) + "'" + quoted(token) + "' is too long for a city";
+      return false;
+    }
+    if (read != TextScanner::Number::kRead && first_of_plain) {
+      *fault = at_line(line) + quoted(token) + " is not a count of cities";
       return false;
     }
     if (read == TextScanner::Number::kNotANumber) {
       *fault = at_line(line) + "'" + quoted(token) + "' is not a city";
       return false;
     }
-    if (read == TextScanner::Number::kTooLong) {
-      *fault = at_line(line) + "'" + quoted(token) + "' is too long for a city";
+    if (read == TextScanner::Number::kTooLarge) {
+      *fault = at_line(line) + "city " + quoted(token) + " is out of range";
       return false;
     }
-    if (read != TextScanner::Number::kRead || city < first ||
-        city > last_city) {
-      *fault = at_line(line) + "city " + quoted(token) +
-               " is out of range: the cities are " + std::to_string(first) +
-               " to " + std::to_string(last_city);
-      return false;
-    }
-    const int64_t index = city - first;
-    if (const int64_t before = seen.before(index)) {
-      *fault = at_line(line) + "city " + token +
-               " appears twice (first on line " + std::to_string(before) + ")";
-      return false;
-    }
-    seen.see(index, line);
-    tour->push_back(static_cast<int32_t>(index));
+    list->numbers.push_back({value, line});
   }
   if (in->failed()) {
     *fault = in->failure();
     return false;
   }
-  const int32_t count =
-      n == kCountOfTheFile ? static_cast<int32_t>(tour->size()) : n;
-  for (int32_t c = 0; c < count; ++c) {
+  return true;
+}
+
+// Checks numbers[start...] as the n cities numbered from `first`: each in
+// range, none twice, none missing; the first may come again as the last,
+// closing the tour. A counted list's -1 or EOF comes after its n cities.
+bool check_cities(const NumberList& list, size_t start, int32_t n,
+                  int32_t first, bool counted, std::vector<int32_t>* tour,
+                  std::string* fault) {
+  SeenCities seen(n);
+  const int64_t last_city = int64_t{n} - 1 + first;
+  bool closed = false;
+  for (size_t k = start; k < list.numbers.size(); ++k) {
+    const ListNumber& number = list.numbers[k];
+    const std::string city = std::to_string(number.value);
+    if (closed) {
+      *fault = at_line(number.line) + "city " + city +
+               " comes after the tour has returned to city " +
+               std::to_string(list.numbers[start].value);
+      return false;
+    }
+    if (number.value < first || number.value > last_city) {
+      *fault = at_line(number.line) + "city " + city +
+               " is out of range: the cities are " + std::to_string(first) +
+               " to " + std::to_string(last_city);
+      return false;
+    }
+    const int64_t index = number.value - first;
+    if (const int64_t before = seen.before(index)) {
+      if (tour->size() == static_cast<size_t>(n) && k > start &&
+          number.value == list.numbers[start].value) {
+        closed = true;
+        continue;
+      }
+      *fault = at_line(number.line) + "city " + city +
+               " appears twice (first on line " + std::to_string(before) + ")";
+      return false;
+    }
+    seen.see(index, number.line);
+    tour->push_back(static_cast<int32_t>(index));
+  }
+  if (counted && !list.end_mark.empty() &&
+      tour->size() < static_cast<size_t>(n)) {
+    *fault = at_line(list.end_line) + quoted(list.end_mark) +
+             " ends the list after " + std::to_string(tour->size()) +
+             " of its " + std::to_string(n) + " cities";
+    return false;
+  }
+  for (int32_t c = 0; c < n; ++c) {
     if (seen.before(c) == 0) {
       *fault = "city " + std::to_string(c + first) + " is missing";
       return false;
@@ -137,26 +184,74 @@ bool read_cities(TextScanner* in, int32_t n, int32_t first, bool tsplib,
   return true;
 }
 
-// A counted list's first token: n, the instance's count.
-bool read_list_count(TextScanner* in, int32_t* n, std::string* fault) {
-  const int64_t line = in->line_number();
-  int64_t count = 0;
-  const TextScanner::Number read = in->number(&count);
-  const std::string token =
-      read == TextScanner::Number::kRead ? std::to_string(count) : in->token();
-  if (read != TextScanner::Number::kRead || count < 0) {
-    *fault = at_line(line) + quoted(token) + " is not a count of cities";
+// The cities that numbers[start...] name: as many as they are, less the
+// last when it closes the tour by naming the first again.
+int64_t cities_named(const NumberList& list, size_t start) {
+  const std::vector<ListNumber>& numbers = list.numbers;
+  if (numbers.size() <= start) {
+    return 0;
+  }
+  const bool closed = numbers.size() >= start + 2 &&
+                      numbers.back().value == numbers[start].value;
+  return static_cast<int64_t>(numbers.size() - start) - (closed ? 1 : 0);
+}
+
+// A plain list is counted when it starts with the count of its cities: n,
+// where the instance's count is known, since a city is never n; otherwise
+// the count of the cities after it, so that a list read alone keeps its
+// own count. Any other list is the bare cities.
+bool is_counted(const NumberList& list, int32_t n) {
+  if (list.numbers.empty()) {
+    return true;
+  }
+  const int64_t head = list.numbers[0].value;
+  if (head < 0) {
+    return true;  // refused as a count
+  }
+  return n != kCountOfTheFile ? head == n : head == cities_named(list, 1);
+}
+
+// Reads the cities after a TSPLIB tour's header, or a plain list whole.
+bool read_cities(TextScanner* in, int32_t n, bool tsplib,
+                 std::vector<int32_t>* tour, std::string* fault) {
+  NumberList list;
+  // A tour is at most a count, n cities and the first again: one number
+  // more shows that a list is too long.
+  const size_t most =
+      n == kCountOfTheFile ? SIZE_MAX : static_cast<size_t>(n) + 3;
+  if (!read_numbers(in, tsplib, most, &list, fault)) {
     return false;
   }
-  if (*n == kCountOfTheFile) {
-    return read_count(token, line, "", n, fault);
-  }
-  if (count != *n) {
-    *fault = at_line(line) + "the list has " + token +
-             " cities, the instance " + std::to_string(*n);
+  const bool counted = !tsplib && is_counted(list, n);
+  if (counted && !list.numbers.empty() && list.numbers[0].value < 0) {
+    *fault = at_line(list.numbers[0].line) +
+             std::to_string(list.numbers[0].value) +
+             " is not a count of cities";
     return false;
   }
-  return true;
+  const size_t start = counted ? 1 : 0;
+  if (n == kCountOfTheFile) {
+    const int64_t named = !counted               ? cities_named(list, 0)
+                          : list.numbers.empty() ? 0
+                                                 : list.numbers[0].value;
+    if (named > kLargestCount) {
+      *fault = std::to_string(named) +
+               " cities: more than a count of cities, up to 2147483647";
+      return false;
+    }
+    n = static_cast<int32_t>(named);
+  }
+  if (check_cities(list, start, n, tsplib ? 1 : 0, counted, tour, fault)) {
+    return true;
+  }
+  // A list that counts its cities, as many as another instance has.
+  const int64_t head = list.numbers.empty() ? -1 : list.numbers[0].value;
+  if (!tsplib && !counted && head == cities_named(list, 1)) {
+    *fault = at_line(list.numbers[0].line) + "the list has " +
+             std::to_string(head) + " cities, the instance " +
+             std::to_string(n);
+  }
+  return false;
 }
 
 }  // namespace
@@ -173,15 +268,13 @@ TourCheck read_tour(const std::string& path, int32_t n) {
     check.cause = in.failure_cause();
     return check;
   }
-  // A TSPLIB tour starts with a keyword; anything else is read as the count
-  // of a list, and refused as that.
+  // A TSPLIB tour starts with a keyword; anything else is read as a plain
+  // list, and refused as that.
   const bool tsplib = std::isalpha(in.peek());
-  if (tsplib ? !read_tour_header(&in, &n, &check.fault)
-             : !read_list_count(&in, &n, &check.fault)) {
+  if (tsplib && !read_tour_header(&in, &n, &check.fault)) {
     return check;
   }
-  check.valid =
-      read_cities(&in, n, tsplib ? 1 : 0, tsplib, &check.tour, &check.fault);
+  check.valid = read_cities(&in, n, tsplib, &check.tour, &check.fault);
   if (!check.valid) {
     check.tour.clear();
     check.cause = in.failure_cause();

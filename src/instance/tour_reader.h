@@ -21,8 +21,9 @@ constexpr int32_t kCountOfTheFile = -1;
 
 // Reads the tour at path ("-" for standard input) for an instance of n
 // cities: a TSPLIB tour (TOUR_SECTION, cities from 1, ended by -1, EOF or
-// the file's end), or a plain list, the count of cities and then the
-// cities from 0. Faults are named with the file's own numbers.
+// the file's end), or a plain list of the cities from 0, with or without
+// their count before them. Either may name its first city again at its
+// end. Faults are named with the file's own numbers.
 TourCheck read_tour(const std::string& path, int32_t n);
 
 }  // namespace gerador
