@@ -30,6 +30,10 @@ ABOVE_AT_1000 = {1000: 45001, 1001: 45001, 1013: 45001, 1016: 45001,
                  1017: 45002, 1018: 45001}
 
 
+# gerador-tour --tsv's columns.
+COLUMNS = ["instance", "n", "seed", "tour", "valid", "length", "bound", "gap",
+           "gap_percent", "optimal", "proof", "fault"]
+
 # No run of a program here should come near this; one that hangs is killed
 # and fails its test.
 CHILD_TIMEOUT = 900
@@ -169,13 +173,17 @@ class TourTest(unittest.TestCase):
             done = self.tour(["--tsv", instance, "t.tour"])
             self.assertEqual(done.returncode, 0, done.stderr)
             header, row = done.stdout.decode().splitlines()
-            self.assertEqual(header.split("\t"), [
-                "instance", "cities", "bound", "proof", "tour", "valid",
-                "length", "gap", "gap_percent", "optimal", "fault"])
-            answers.add(tuple(row.split("\t")[1:]))
+            self.assertEqual(header.split("\t"), COLUMNS)
+            fields = dict(zip(COLUMNS, row.split("\t")))
+            self.assertEqual(fields.pop("instance"), instance)
+            # Only gerador-batch's names say the seed.
+            self.assertEqual(fields.pop("seed"),
+                             "3" if instance.startswith("n30-s3") else "")
+            answers.add(tuple(fields.items()))
         self.assertEqual(len(answers), 1, answers)
-        fields = answers.pop()
-        self.assertEqual(fields[5], str(length_of(matrix, list(range(n)))))
+        fields = dict(answers.pop())
+        self.assertEqual(fields["length"],
+                         str(length_of(matrix, list(range(n)))))
 
     def test_invalid_tours_are_named_with_their_first_fault(self):
         self.batch(["-n", "5", "-s", "1", "-f", "tsplib"])
@@ -441,9 +449,14 @@ class TourTest(unittest.TestCase):
 
     def test_unreadable_inputs_name_their_cause(self):
         os.mkdir(self.path("folder"))
+        self.batch(["-n", "3", "-s", "1"])
+        done = self.tour(["n3-s1.txt", "folder"])
+        self.assertEqual(done.returncode, 1)
+        self.assertIn(b"folder: invalid: cannot read it: Is a directory\n",
+                      done.stdout)
         done = self.tour(["folder"])
         self.assertEqual((done.returncode, done.stderr), (
-            1, b"gerador-tour: folder: cannot read it: Is a directory\n"))
+            1, b"gerador-tour: folder: no instance in it\n"))
         done = subprocess.run([TOUR, "-"], cwd=self.dir, capture_output=True,
                               stdin=subprocess.DEVNULL, timeout=CHILD_TIMEOUT,
                               preexec_fn=lambda: os.close(0))

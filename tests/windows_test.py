@@ -311,9 +311,9 @@ class MessageTest(unittest.TestCase):
     def test_a_folder_where_a_file_is_read_is_named_as_natively(self):
         work = fresh_directory()
         os.mkdir(os.path.join(work, "folder"))
+        # gerador-tour's tour that is a folder is in TourTest below.
         for exe, native, command in (
-                (BATCH_EXE, BATCH_NATIVE, ["-n", "1", "-s", "@folder"]),
-                (TOUR_EXE, TOUR_NATIVE, ["folder"])):
+                (BATCH_EXE, BATCH_NATIVE, ["-n", "1", "-s", "@folder"]),):
             with self.subTest(command=command):
                 windows = messages(["wine", exe] + command, work, WINE_ENV)
                 self.assertEqual(windows, messages([native] + command, work))
@@ -332,7 +332,13 @@ class TourTest(unittest.TestCase):
                 f.write("12\n" + " ".join(map(str, range(12))) + "\n")
             with open(os.path.join(folder, "twice.tour"), "w") as f:
                 f.write("TOUR_SECTION\n1 1\n")
+            with open(os.path.join(folder, "n12-s1000.bare.tour"), "w") as f:
+                f.write(" ".join(map(str, range(11, -1, -1))) + " 11\n")
+            os.mkdir(os.path.join(folder, "folder"))
         for command in (["n12-s1000.tsp", "list.txt", "twice.tour"],
+                        ["n12-s1000.tsp", "folder"],
+                        ["--tsv", "-j", "2", "."],
+                        ["--summary", "."],
                         ["--tsv", "n12-s1000.tsp", "list.txt"],
                         ["--bound-iterations", "200", "n300-s1000.tsp"],
                         ["--optimal", "n12-s1000.tsp", "-o", "opt.tour"],
@@ -341,6 +347,9 @@ class TourTest(unittest.TestCase):
                 exe = run(["wine", TOUR_EXE] + command, work, b"", WINE_ENV)
                 expected = run([TOUR_NATIVE] + command, native, b"")
                 self.assertEqual(exe, expected)
+                if "folder" in command:
+                    self.assertIn(b"folder: invalid: cannot read it: "
+                                  b"Is a directory", exe[1])
         self.assertEqual(read(os.path.join(work, "opt.tour")),
                          read(os.path.join(native, "opt.tour")))
 

@@ -616,7 +616,7 @@ class MatrixReader {
 // The TSPLIB keywords up to EDGE_WEIGHT_SECTION, read whatever their case,
 // as solvers read them.
 bool read_tsplib_header(TextScanner* in, int32_t* n, Layout* layout,
-                        std::string* error) {
+                        std::string* comment, std::string* error) {
   KeywordLines given;
   std::string key;
   std::string value;
@@ -627,7 +627,9 @@ bool read_tsplib_header(TextScanner* in, int32_t* n, Layout* layout,
       return false;
     }
     const std::string word = upper_case(value);
-    if (key == "TYPE") {
+    if (key == "COMMENT" && comment->empty()) {
+      *comment = value;
+    } else if (key == "TYPE") {
       if (word != "TSP") {
         *error = at_line(line) + "TYPE " + quoted(value) +
                  ": only symmetric instances, TYPE TSP, are read";
@@ -828,6 +830,7 @@ struct Header {
   Layout layout = Layout::kFull;
   int32_t n = 0;
   NpyType npy_type;
+  std::string comment;  // TSPLIB's first COMMENT
 
   uint64_t numbers() const {
     const uint64_t cities = static_cast<uint64_t>(n);
@@ -850,7 +853,8 @@ bool read_header(TextScanner* in, Header* header, std::string* error) {
   // count of a txt instance, and refused as that.
   header->tsplib = std::isalpha(in->peek());
   if (header->tsplib) {
-    return read_tsplib_header(in, &header->n, &header->layout, error);
+    return read_tsplib_header(in, &header->n, &header->layout, &header->comment,
+                              error);
   }
   const int64_t line = in->line_number();
   std::string count;
@@ -922,6 +926,7 @@ bool read_instance(const std::string& path, InstanceData* instance,
   }
   instance->n = header.n;
   instance->first_city = header.tsplib ? 1 : 0;
+  instance->comment = header.comment;
   TriangleStore store(instance);
   return read_matrix(&in, header, &store, error);
 }

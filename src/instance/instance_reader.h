@@ -20,7 +20,8 @@ struct InstanceData {
   // The number the file gives its first city: 0 in gerador's text and in
   // .npy, 1 in TSPLIB's. Messages name cities as the file does.
   int32_t first_city = 0;
-  bool wide = false;  // held in words
+  std::string comment;  // a TSPLIB file's first COMMENT, or empty
+  bool wide = false;    // held in words
   // The triangle's pair_count(n) entries, bytes or, when wide, int32.
   PageBlock triangle;
 

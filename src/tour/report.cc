@@ -1,9 +1,10 @@
 #include "report.h"
 
 #include <algorithm>
-#include <limits>
+#include <string>
 
 #include "say.h"
+#include "tour_summary.h"
 
 namespace gerador {
 namespace {
@@ -25,62 +26,121 @@ void print_line(FILE* out, const CheckedTour& tour, const LowerBound& bound) {
                gap_text(tour.length, bound.value).c_str());
 }
 
-void print_row(FILE* out, const std::string& instance, int32_t n,
-               const LowerBound& bound, const CheckedTour* tour) {
-  std::fprintf(out, "%s\t%d\t%lld\t%s\t", printable(instance).c_str(), n,
-               static_cast<long long>(bound.value), proof_text(bound).c_str());
-  if (tour == nullptr) {
-    std::fputs("\t\t\t\t\t\t\n", out);
-    return;
+void print_fields(FILE* out, const std::vector<std::string>& fields) {
+  for (size_t k = 0; k < fields.size(); ++k) {
+    std::fputs(fields[k].c_str(), out);
+    std::fputc(k + 1 == fields.size() ? '\n' : '\t', out);
   }
-  const bool valid = tour->check.valid;
-  const std::string length = valid ? std::to_string(tour->length) : "";
-  const std::string gap =
-      valid ? std::to_string(tour->length - bound.value) : "";
-  const std::string percent =
-      valid ? gap_percent(tour->length, bound.value) : "";
-  const char* optimal = !valid                        ? ""
-                        : tour->length == bound.value ? "yes"
-                                                      : "no";
-  std::fprintf(out, "%s\t%s\t%s\t%s\t%s\t%s\t%s\n",
-               printable(tour->path).c_str(), valid ? "yes" : "no",
-               length.c_str(), gap.c_str(), percent.c_str(), optimal,
-               printable(tour->check.fault).c_str());
+}
+
+void print_row(FILE* out, const InstanceReport& report,
+               const CheckedTour* tour) {
+  const bool checked = report.fault.empty();
+  const bool valid = checked && tour != nullptr && tour->check.valid;
+  const int64_t bound = report.bound.value;
+  std::string fault = !checked          ? report.fault
+                      : tour != nullptr ? tour->check.fault
+                                        : "";
+  print_fields(out,
+               {printable(report.path),
+                report.n > 0 || checked ? std::to_string(report.n) : "",
+                report.seed, tour != nullptr ? printable(tour->path) : "",
+                checked && tour != nullptr ? (valid ? "yes" : "no") : "",
+                valid ? std::to_string(tour->length) : "",
+                checked ? std::to_string(bound) : "",
+                valid ? std::to_string(tour->length - bound) : "",
+                valid ? gap_percent(tour->length, bound) : "",
+                valid ? (tour->length == bound ? "yes" : "no") : "",
+                checked ? proof_text(report.bound) : "", printable(fault)});
+}
+
+std::vector<StudyRow> study_rows(const std::vector<InstanceReport>& reports) {
+  std::vector<StudyRow> rows;
+  for (const InstanceReport& report : reports) {
+    if (!report.fault.empty()) {
+      continue;
+    }
+    StudyRow row;
+    row.instance = report.path;
+    row.n = report.n;
+    row.bound = report.bound.value;
+    if (report.tours.empty()) {
+      rows.push_back(row);
+    }
+    for (const CheckedTour& tour : report.tours) {
+      row.has_tour = true;
+      row.valid = tour.check.valid;
+      row.length = tour.length;
+      rows.push_back(row);
+    }
+  }
+  return rows;
 }
 
 }  // namespace
 
-int64_t shortest_length(const std::vector<CheckedTour>& tours) {
-  int64_t shortest = std::numeric_limits<int64_t>::max();
-  for (const CheckedTour& tour : tours) {
-    if (tour.check.valid) {
-      shortest = std::min(shortest, tour.length);
-    }
+void print_report(FILE* out, const InstanceReport& report) {
+  const std::string instance = printable(report.path);
+  if (!report.fault.empty()) {
+    std::fprintf(out, "%s: not checked: %s\n", instance.c_str(),
+                 printable(report.fault).c_str());
+    return;
   }
-  return shortest;
+  const int32_t n = report.n;
+  std::fprintf(out, "%s: %d %s, every tour at least %lld (%s)\n",
+               instance.c_str(), n, n == 1 ? "city" : "cities",
+               static_cast<long long>(report.bound.value),
+               proof_text(report.bound).c_str());
+  for (const CheckedTour& tour : report.tours) {
+    print_line(out, tour, report.bound);
+  }
 }
 
-void print_report(FILE* out, const std::string& instance, int32_t n,
-                  const LowerBound& bound,
-                  const std::vector<CheckedTour>& tours, bool tsv) {
+void print_row_header(FILE* out) {
+  print_fields(
+      out, {"instance", "n", "seed", "tour", "valid", "length", "bound", "gap",
+            "gap_percent", "optimal", "proof", "fault"});
+}
+
+void print_rows(FILE* out, const InstanceReport& report) {
+  if (report.tours.empty()) {
+    print_row(out, report, nullptr);
+  }
+  for (const CheckedTour& tour : report.tours) {
+    print_row(out, report, &tour);
+  }
+}
+
+void print_summary(FILE* out, const std::vector<InstanceReport>& reports,
+                   bool tsv, bool header) {
+  std::vector<std::vector<std::string>> lines;
+  if (header) {
+    lines.push_back(summary_columns());
+  }
+  for (const SizeSummary& size : summarize(study_rows(reports))) {
+    lines.push_back(summary_fields(size));
+  }
   if (tsv) {
-    std::fputs(
-        "instance\tcities\tbound\tproof\ttour\tvalid\tlength\tgap\t"
-        "gap_percent\toptimal\tfault\n",
-        out);
-    for (const CheckedTour& tour : tours) {
-      print_row(out, instance, n, bound, &tour);
-    }
-    if (tours.empty()) {
-      print_row(out, instance, n, bound, nullptr);
+    for (const std::vector<std::string>& line : lines) {
+      print_fields(out, line);
     }
     return;
   }
-  std::fprintf(out, "%s: %d %s, every tour at least %lld (%s)\n",
-               printable(instance).c_str(), n, n == 1 ? "city" : "cities",
-               static_cast<long long>(bound.value), proof_text(bound).c_str());
-  for (const CheckedTour& tour : tours) {
-    print_line(out, tour, bound);
+  // Columns as wide as their widest field, numbers to the right.
+  std::vector<size_t> widths(summary_columns().size(), 0);
+  for (const std::vector<std::string>& line : lines) {
+    for (size_t k = 0; k < line.size(); ++k) {
+      widths[k] = std::max(widths[k], line[k].size());
+    }
+  }
+  for (const std::vector<std::string>& line : lines) {
+    std::string text;
+    for (size_t k = 0; k < line.size(); ++k) {
+      text += std::string(widths[k] - line[k].size() + (k > 0 ? 2 : 0), ' ') +
+              line[k];
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    std::fprintf(out, "%s\n", text.c_str());
   }
 }
 

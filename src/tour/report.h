@@ -1,34 +1,36 @@
-// What gerador-tour prints of the tours it checked: a line for the
-// instance and one for each tour, or tab-separated rows for scripts.
+// What gerador-tour prints of the instances it checked: a line for each
+// instance and one for each of its tours, tab-separated rows for scripts,
+// or a summary by the instances' size.
 #ifndef GERADOR_REPORT_H_
 #define GERADOR_REPORT_H_
 
-#include <cstdint>
 #include <cstdio>
-#include <string>
 #include <vector>
 
-#include "tour_bound.h"
-#include "tour_reader.h"
+#include "instance_check.h"
 
 namespace gerador {
 
-struct CheckedTour {
-  std::string path;
-  TourCheck check;
-  int64_t length = 0;  // when valid
-};
-
-// The shortest valid tour's length, or INT64_MAX for none.
-int64_t shortest_length(const std::vector<CheckedTour>& tours);
-
 // Prints the instance's cities and bound, then each tour: valid or its
 // fault, its length, its gap to the bound in units and in percent, and
-// "optimal" where the two are equal. With tsv, a header line, then a row for
-// each tour (one with empty tour fields when there is none).
-void print_report(FILE* out, const std::string& instance, int32_t n,
-                  const LowerBound& bound,
-                  const std::vector<CheckedTour>& tours, bool tsv);
+// "optimal" where the two are equal. An instance not checked gets its
+// fault alone.
+void print_report(FILE* out, const InstanceReport& report);
+
+// The header of print_rows's columns: instance, n, seed, tour, valid,
+// length, bound, gap, gap_percent, optimal, proof, fault.
+void print_row_header(FILE* out);
+
+// A row for each tour of the instance, or one with empty tour fields when
+// it has none. An instance not checked has its fault in each row, and
+// empty fields for what was not measured.
+void print_rows(FILE* out, const InstanceReport& report);
+
+// One line for each n: its instances, tours, valid tours, tours proven
+// optimal, and the mean and largest gap of the valid ones, in units and in
+// percent; aligned for reading, or tab-separated after an optional header.
+void print_summary(FILE* out, const std::vector<InstanceReport>& reports,
+                   bool tsv, bool header);
 
 }  // namespace gerador
 

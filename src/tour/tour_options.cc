@@ -5,9 +5,9 @@
 namespace gerador {
 
 const char kTourUsage[] =
-    "usage: gerador-tour [--tsv] [--bound-iterations N] [--time-limit "
-    "SECONDS]\n"
-    "                    INSTANCE [TOUR...]\n"
+    "usage: gerador-tour [--tsv [--no-header]] [--summary] [-j JOBS]\n"
+    "                    [--bound-iterations N] [--time-limit SECONDS]\n"
+    "                    INSTANCE [TOUR...] | FOLDER...\n"
     "       gerador-tour --optimal [--time-limit SECONDS] INSTANCE [TOUR]\n"
     "                    [-o FILE]\n";
 
@@ -15,11 +15,18 @@ const char kTourHelp[] =
     "Checks that each TOUR visits every city of INSTANCE once, gives its\n"
     "length, and compares it with a lower bound that no tour can beat.\n"
     "\n"
-    "  INSTANCE   gerador's text (a.txt), or TSPLIB with EDGE_WEIGHT_TYPE\n"
-    "             EXPLICIT; - for standard input\n"
-    "  TOUR       a TSPLIB tour (cities from 1), or the count of cities and\n"
-    "             then the cities from 0; - for standard input\n"
+    "  INSTANCE   gerador's text (a.txt), TSPLIB with EDGE_WEIGHT_TYPE\n"
+    "             EXPLICIT, or NumPy's .npy; - for standard input\n"
+    "  TOUR       a TSPLIB tour (cities from 1), or the cities from 0, with\n"
+    "             or without their count first; - for standard input\n"
+    "  FOLDER     every instance in it, each with the tours beside it whose\n"
+    "             names start with its own less its extension and a dot:\n"
+    "             n200-s5.tour, n200-s5.opt.tour, n200-s5.NAME.tour\n"
     "  --tsv      one tab-separated row per tour, after a header line\n"
+    "  --no-header  the rows alone, to add to a file\n"
+    "  --summary  one line per count of cities: instances, tours, valid,\n"
+    "             proven optimal, mean and largest gap (with --tsv, a row)\n"
+    "  -j JOBS    instances checked at once (default: one a core)\n"
     "  --bound-iterations N\n"
     "             at most N 1-trees for the Held-Karp bound (default: 1000\n"
     "             up to 1000 cities, fewer above)\n"
@@ -32,13 +39,15 @@ const char kTourHelp[] =
     "  --version  the version\n"
     "  -h         this help\n"
     "\n"
-    "Status: 0 every tour valid (with --optimal: a proven shortest tour\n"
-    "written), 1 an invalid tour or an unreadable file, 2 a usage error,\n"
+    "Status: 0 every instance read and every tour valid (with --optimal: a\n"
+    "proven shortest tour written), 1 an invalid tour or an unreadable\n"
+    "file, 2 a usage error,\n"
     "3 with --optimal: undecided within the time limit, nothing written.\n";
 
 namespace {
 
 constexpr uint64_t kMostBoundIterations = 1000000;
+constexpr uint64_t kMostJobs = 1024;
 
 }  // namespace
 
@@ -57,10 +66,14 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
     }
     if (argument == "--tsv") {
       options->tsv = true;
+    } else if (argument == "--no-header") {
+      options->header = false;
+    } else if (argument == "--summary") {
+      options->summary = true;
     } else if (argument == "--optimal") {
       options->optimal = true;
     } else if (argument == "-o" || argument == "--bound-iterations" ||
-               argument == "--time-limit") {
+               argument == "--time-limit" || argument == "-j") {
       if (k + 1 == arguments.size()) {
         *error = argument + " needs a value";
         return false;
@@ -72,6 +85,15 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
           return false;
         }
         options->output = value;
+        continue;
+      }
+      if (argument == "-j") {
+        uint64_t jobs = 0;
+        if (!read_decimal(value, kMostJobs, &jobs) || jobs == 0) {
+          *error = "-j " + value + ": give 1 to " + std::to_string(kMostJobs);
+          return false;
+        }
+        options->jobs = static_cast<int>(jobs);
         continue;
       }
       if (argument == "--time-limit") {
@@ -114,8 +136,15 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
     *error = "-o is for --optimal's tour";
     return false;
   }
-  if (options->optimal && options->tsv) {
-    *error = "--tsv is for checking tours, not with --optimal";
+  if (options->optimal &&
+      (options->tsv || options->summary || !options->header)) {
+    *error =
+        "--tsv, --no-header and --summary are for checking tours, not "
+        "with --optimal";
+    return false;
+  }
+  if (!options->header && !options->tsv) {
+    *error = "--no-header is for --tsv's rows";
     return false;
   }
   int from_standard_input = 0;

@@ -8,9 +8,12 @@
 namespace gerador {
 
 struct TourOptions {
-  std::string instance;
-  std::vector<std::string> tours;
+  std::string instance;            // or the first folder
+  std::vector<std::string> tours;  // or the other folders
   bool tsv = false;
+  bool header = true;  // --tsv's header line; --no-header leaves it out
+  bool summary = false;
+  int jobs = 0;  // instances checked at once; 0 for one a core
   bool optimal = false;
   std::string output;         // --optimal's -o: empty for standard output
   int bound_iterations = -1;  // -1 for the default of the instance's size

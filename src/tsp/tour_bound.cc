@@ -265,21 +265,28 @@ LowerBound best_lower_bound(const Distances& distances, int iterations,
   return bound;
 }
 
-std::string gap_percent(int64_t length, int64_t bound) {
-  if (bound <= 0) {
-    return length == bound ? "0.00" : "";
-  }
-  const double percent = kPercent * static_cast<double>(length - bound) /
-                         static_cast<double>(bound);
+std::string percent_text(double percent) {
   char text[64];
   for (int decimals = kLeastDecimals;; ++decimals) {
     std::snprintf(text, sizeof text, "%.*f", decimals, percent);
     const bool reads_as_zero =
         std::string(text).find_first_not_of("0.") == std::string::npos;
-    if (length == bound || !reads_as_zero || decimals == kMostDecimals) {
+    if (percent <= 0 || !reads_as_zero || decimals == kMostDecimals) {
       return text;
     }
   }
+}
+
+double gap_percent_value(int64_t length, int64_t bound) {
+  return kPercent * static_cast<double>(length - bound) /
+         static_cast<double>(bound);
+}
+
+std::string gap_percent(int64_t length, int64_t bound) {
+  if (bound <= 0) {
+    return length == bound ? "0.00" : "";
+  }
+  return percent_text(gap_percent_value(length, bound));
 }
 
 std::string gap_text(int64_t length, int64_t bound) {

@@ -89,6 +89,13 @@ int default_bound_iterations(int32_t n);
 LowerBound best_lower_bound(const Distances& distances, int iterations,
                             int64_t enough, Clock::time_point deadline);
 
+// A percentage with two decimals, or as many more as a value above 0 needs
+// not to read as 0.
+std::string percent_text(double percent);
+
+// The gap of a length above a positive bound in percent.
+double gap_percent_value(int64_t length, int64_t bound);
+
 // The gap of a length above a bound in percent, with two decimals or as
 // many more as a gap above 0 needs not to read as 0; empty where the bound
 // is 0 and no percentage of it means anything.

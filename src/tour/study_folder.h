@@ -1,0 +1,45 @@
+// The instances of a study's folder, each with the tours beside it, and
+// the seed each was made from.
+#ifndef GERADOR_STUDY_FOLDER_H_
+#define GERADOR_STUDY_FOLDER_H_
+
+#include <string>
+#include <vector>
+
+namespace gerador {
+
+struct StudyInstance {
+  std::string path;
+  std::vector<std::string> tours;  // by their names after the instance's
+};
+
+// What a folder holds for a study.
+struct StudyFolder {
+  std::vector<StudyInstance> instances;
+  std::vector<std::string> unpaired_tours;  // no instance's stem starts them
+  std::vector<std::string> skipped;         // neither instance nor tour
+};
+
+// Lists the folder, not its subfolders. A file named *.tour is a tour;
+// any other file that begins as an instance does (the .npy magic, a
+// number, or a TSPLIB keyword) is an instance, and hidden files and the
+// rest are skipped. A tour goes with the instance whose stem, the name
+// less its last extension, is the longest that starts its name before a
+// dot: n200-s5.tour and n200-s5.lk.tour with n200-s5.tsp. Returns false
+// with *error when the folder cannot be read.
+bool list_study_folder(const std::string& folder, StudyFolder* study,
+                       std::string* error);
+
+// The name that tells a tour apart among an instance's: its file's name
+// less the instance's stem and ".tour", "opt" for n200-s5.opt.tour, empty
+// for n200-s5.tour.
+std::string tour_name(const std::string& instance, const std::string& tour);
+
+// The seed an instance was made from, from gerador-batch's name for it
+// (n200-s5.tsp) or its COMMENT ("gerador instance, seed 5, ..."); empty
+// when neither gives one.
+std::string seed_of(const std::string& path, const std::string& comment);
+
+}  // namespace gerador
+
+#endif  // GERADOR_STUDY_FOLDER_H_

@@ -1,0 +1,82 @@
+#include "tour_summary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "tour_bound.h"
+
+namespace gerador {
+namespace {
+
+double percent_of(int64_t length, int64_t bound) {
+  return bound <= 0 ? 0 : gap_percent_value(length, bound);
+}
+
+std::string mean_text(double total, int64_t count) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", total / static_cast<double>(count));
+  return text;
+}
+
+}  // namespace
+
+std::vector<SizeSummary> summarize(const std::vector<StudyRow>& rows) {
+  std::map<int32_t, SizeSummary> by_size;
+  std::map<int32_t, std::set<std::string>> instances;
+  for (const StudyRow& row : rows) {
+    SizeSummary& size = by_size[row.n];
+    size.n = row.n;
+    instances[row.n].insert(row.instance);
+    if (!row.has_tour) {
+      continue;
+    }
+    ++size.tours;
+    if (!row.valid) {
+      continue;
+    }
+    const int64_t gap = row.length - row.bound;
+    const double percent = percent_of(row.length, row.bound);
+    size.largest_gap = size.valid == 0 ? gap : std::max(size.largest_gap, gap);
+    size.largest_percent =
+        size.valid == 0 ? percent : std::max(size.largest_percent, percent);
+    ++size.valid;
+    size.optimal += gap == 0;
+    size.total_gap += gap;
+    size.total_percent += percent;
+  }
+  std::vector<SizeSummary> summaries;
+  for (auto& [n, size] : by_size) {
+    size.instances = static_cast<int64_t>(instances[n].size());
+    summaries.push_back(size);
+  }
+  return summaries;
+}
+
+const std::vector<std::string>& summary_columns() {
+  static const std::vector<std::string> columns = {
+      "n",           "instances",        "tours",
+      "valid",       "optimal",          "mean_gap",
+      "largest_gap", "mean_gap_percent", "largest_gap_percent"};
+  return columns;
+}
+
+std::vector<std::string> summary_fields(const SizeSummary& summary) {
+  const bool gaps = summary.valid > 0;
+  return {std::to_string(summary.n),
+          std::to_string(summary.instances),
+          std::to_string(summary.tours),
+          std::to_string(summary.valid),
+          std::to_string(summary.optimal),
+          gaps
+              ? mean_text(static_cast<double>(summary.total_gap), summary.valid)
+              : "",
+          gaps ? std::to_string(summary.largest_gap) : "",
+          gaps ? percent_text(summary.total_percent /
+                              static_cast<double>(summary.valid))
+               : "",
+          gaps ? percent_text(summary.largest_percent) : ""};
+}
+
+}  // namespace gerador

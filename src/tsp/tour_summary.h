@@ -1,0 +1,47 @@
+// A study's tours summed up by the size of their instances: how many were
+// valid, how many proven optimal, and their gaps to the bound.
+#ifndef GERADOR_TOUR_SUMMARY_H_
+#define GERADOR_TOUR_SUMMARY_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gerador {
+
+// One row of a study: an instance and one of its tours, or the instance
+// alone when it has none.
+struct StudyRow {
+  std::string instance;  // tells the instances of a size apart
+  int32_t n = 0;
+  bool has_tour = false;
+  bool valid = false;
+  int64_t length = 0;  // when valid
+  int64_t bound = 0;
+};
+
+struct SizeSummary {
+  int32_t n = 0;
+  int64_t instances = 0;
+  int64_t tours = 0;
+  int64_t valid = 0;
+  int64_t optimal = 0;  // valid and as long as the bound: proven shortest
+  int64_t total_gap = 0;
+  int64_t largest_gap = 0;
+  double total_percent = 0;
+  double largest_percent = 0;
+};
+
+// One summary for each n that the rows hold, by increasing n.
+std::vector<SizeSummary> summarize(const std::vector<StudyRow>& rows);
+
+// The names of a summary's fields, and its fields as text, in that order:
+// n, instances, tours, valid, optimal, the mean and largest gap in units
+// and in percent of the bound. The gaps are of the valid tours, empty
+// where there is none.
+const std::vector<std::string>& summary_columns();
+std::vector<std::string> summary_fields(const SizeSummary& summary);
+
+}  // namespace gerador
+
+#endif  // GERADOR_TOUR_SUMMARY_H_
