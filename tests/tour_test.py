@@ -618,6 +618,186 @@ class TourTest(unittest.TestCase):
         self.assertEqual(batch.stdout.split()[1], tour.stdout.split()[1])
 
 
+def shortest_by_subsets(matrix):
+    """The optimum by dynamic programming over subsets, apart from the
+    program's own."""
+    n = len(matrix)
+    if n < 4:
+        return length_of(matrix, list(range(n)))
+    best = {(1 << k, k): matrix[0][k] for k in range(1, n)}
+    for size in range(2, n):
+        for subset in range(1 << n):
+            if subset & 1 or bin(subset).count("1") != size:
+                continue
+            for last in range(1, n):
+                if subset >> last & 1:
+                    rest = subset ^ (1 << last)
+                    best[(subset, last)] = min(
+                        best[(rest, k)] + matrix[k][last]
+                        for k in range(1, n) if rest >> k & 1)
+    whole = (1 << n) - 2
+    return min(best[(whole, k)] + matrix[k][0] for k in range(1, n))
+
+
+def percent_as_written(gap, bound):
+    """Two decimals, or as many more as a gap above 0 needs."""
+    value = 100 * gap / bound
+    for decimals in range(2, 13):
+        text = f"{value:.{decimals}f}"
+        if value <= 0 or text.strip("0.") != "":
+            return text
+    return text
+
+
+class StudyFolderTest(unittest.TestCase):
+    """A study's folder: instances in three formats, tours of every kind,
+    and files that are neither; the rows and the summary are counted here
+    again from the matrices."""
+
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.addCleanup(self.work.cleanup)
+        self.dir = self.work.name
+        self.study = os.path.join(self.dir, "study")
+        reference = os.path.join(self.dir, "reference")
+        for folder, form in ((self.study, ["-f", "tsplib-upper",
+                                           "--optimal"]),
+                             (reference, [])):
+            for counts, seeds, extra in (("6,9", "1,2", form),
+                                         ("7", "3", ["-f", "npy"]),
+                                         ("7", "4", [])):
+                done = run(BATCH, ["-n", counts, "-s", seeds, "-o", folder]
+                           + (extra if folder == self.study else []),
+                           self.dir)
+                self.assertEqual(done.returncode, 0, done.stderr)
+        self.matrices = {}
+        for name in os.listdir(reference):
+            stem = name.split(".")[0]
+            self.matrices[stem] = matrix_of_txt(os.path.join(reference, name))
+        # An instance by hand, its seed in its comment alone.
+        hand = self.matrices["n7-s4"]
+        write(os.path.join(self.study, "hand.tsp"),
+              tsplib(7, "FULL_MATRIX", hand).replace(
+                  "TYPE: TSP", "TYPE: TSP\nCOMMENT: seed 77"))
+        self.matrices["hand"] = hand
+        rng = random.Random(5)
+        self.tours = {}  # name: (stem, cities or None for invalid)
+        forms = [lambda c: " ".join(map(str, c)) + "\n",
+                 lambda c: f"{len(c)}\n" + " ".join(map(str, c)) + "\n",
+                 lambda c: " ".join(map(str, c + c[:1])) + "\n",
+                 lambda c: tsplib_tour(c)]
+        for k, stem in enumerate(["n6-s1", "n6-s2", "n9-s1", "n7-s3",
+                                  "hand"]):
+            n = len(self.matrices[stem])
+            cities = rng.sample(range(n), n)
+            self.tours[f"{stem}.lk.tour"] = (stem, cities)
+            write(os.path.join(self.study, f"{stem}.lk.tour"),
+                  forms[k % len(forms)](cities))
+        write(os.path.join(self.study, "n9-s1.bad.tour"), "0 1 2 2\n")
+        self.tours["n9-s1.bad.tour"] = ("n9-s1", None)
+        for name in os.listdir(self.study):
+            if name.endswith(".opt.tour"):
+                cities = [int(t) - 1 for t in read(
+                    os.path.join(self.study, name)).split(
+                        b"TOUR_SECTION")[1].split()[:-2]]
+                self.tours[name] = (name.split(".")[0], cities)
+        write(os.path.join(self.study, "notes.md"), "# my study\n")
+        write(os.path.join(self.study, "stray.tour"), "0 1\n")
+
+    def rows_expected(self):
+        """The rows, by n, seed and tour name, from the matrices."""
+        extension = {"n7-s3": "npy", "n7-s4": "txt", "hand": "tsp"}
+        rows = []
+        for stem, matrix in self.matrices.items():
+            n = len(matrix)
+            bound = shortest_by_subsets(matrix)
+            seed = "77" if stem == "hand" else stem.split("-s")[1]
+            instance = f"study/{stem}.{extension.get(stem, 'tsp')}"
+            tours = sorted((name, cities) for name, (owner, cities)
+                           in self.tours.items() if owner == stem)
+            for name, cities in tours or [(None, None)]:
+                row = {"instance": instance, "n": str(n), "seed": seed,
+                       "tour": f"study/{name}" if name else "",
+                       "bound": str(bound)}
+                if name is not None:
+                    row["valid"] = "yes" if cities else "no"
+                if cities:
+                    length = length_of(matrix, cities)
+                    row.update(length=str(length), gap=str(length - bound),
+                               gap_percent=percent_as_written(
+                                   length - bound, bound),
+                               optimal="yes" if length == bound else "no")
+                rows.append(((n, int(seed), name or ""), row))
+        return [row for _, row in sorted(rows, key=lambda r: r[0])]
+
+    def test_rows_and_summary_match_an_independent_count(self):
+        expected = self.rows_expected()
+        outputs = set()
+        for jobs in ("1", "3"):
+            done = run(TOUR, ["--tsv", "-j", jobs, "study"], self.dir)
+            self.assertEqual(done.returncode, 1, done.stderr)  # bad.tour
+            outputs.add(done.stdout)
+            self.assertEqual(sorted(done.stderr.decode().splitlines()), [
+                "gerador-tour: study/notes.md: skipped: neither an instance "
+                "nor a tour",
+                "gerador-tour: study/stray.tour: no instance beside it to "
+                "check it on"])
+        self.assertEqual(len(outputs), 1, "the order depends on -j")
+        lines = outputs.pop().decode().splitlines()
+        self.assertEqual(lines[0].split("\t"), COLUMNS)
+        rows = [dict(zip(COLUMNS, line.split("\t"))) for line in lines[1:]]
+        self.assertEqual(len(rows), len(expected))
+        for row, want in zip(rows, expected):
+            self.assertEqual({k: row[k] for k in want}, want)
+            self.assertEqual(row["fault"] != "", row["valid"] == "no", row)
+        no_header = run(TOUR, ["--tsv", "--no-header", "study"], self.dir)
+        self.assertEqual(no_header.stdout.decode().splitlines(), lines[1:])
+
+        # The summary, counted again from the expected rows.
+        summary = run(TOUR, ["--summary", "--tsv", "study"], self.dir)
+        table = [line.split("\t")
+                 for line in summary.stdout.decode().splitlines()]
+        self.assertEqual(table[0], [
+            "n", "instances", "tours", "valid", "optimal", "mean_gap",
+            "largest_gap", "mean_gap_percent", "largest_gap_percent"])
+        wanted = []
+        for n in sorted({int(row["n"]) for row in expected}):
+            of_n = [row for row in expected if row["n"] == str(n)]
+            valid = [row for row in of_n if row.get("valid") == "yes"]
+            gaps = [int(row["length"]) - int(row["bound"]) for row in valid]
+            percents = [100 * g / int(row["bound"])
+                        for g, row in zip(gaps, valid)]
+            wanted.append([
+                str(n), str(len({row["instance"] for row in of_n})),
+                str(sum(1 for row in of_n if row["tour"])), str(len(valid)),
+                str(gaps.count(0)), f"{sum(gaps) / len(gaps):.2f}",
+                str(max(gaps)),
+                percent_as_written(sum(percents) / len(percents), 100),
+                percent_as_written(max(percents), 100)])
+        self.assertEqual(table[1:], wanted)
+        plain = run(TOUR, ["--summary", "study"], self.dir)
+        self.assertEqual([line.split() for line in
+                          plain.stdout.decode().splitlines()], table)
+
+    def test_unreadable_instances_keep_their_rows(self):
+        write(os.path.join(self.study, "n5-s8.tsp"),
+              read(os.path.join(self.study, "n6-s1.tsp"))[:-30])
+        write(os.path.join(self.study, "n5-s8.lk.tour"), "0 1 2 3 4\n")
+        done = run(TOUR, ["--tsv", "study"], self.dir)
+        self.assertEqual(done.returncode, 1)
+        last = dict(zip(COLUMNS, done.stdout.decode().splitlines()[-1]
+                        .split("\t")))
+        self.assertEqual((last["instance"], last["n"], last["seed"],
+                          last["tour"], last["valid"], last["bound"]),
+                         ("study/n5-s8.tsp", "", "8", "study/n5-s8.lk.tour",
+                          "", ""))
+        self.assertRegex(last["fault"], "^the file ends after")
+        summary = run(TOUR, ["--summary", "study"], self.dir)
+        self.assertEqual(summary.returncode, 1)
+        self.assertIn(b"study/n5-s8.tsp: not checked: the file ends after",
+                      summary.stderr)
+
+
 class SharedSeedsTest(unittest.TestCase):
     def setUp(self):
         self.work = tempfile.TemporaryDirectory()

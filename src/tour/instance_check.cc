@@ -36,8 +36,16 @@ InstanceReport check_instance(const StudyInstance& instance,
   InstanceReport report;
   report.path = instance.path;
   InstanceData data;
+  // The tours of an instance not checked keep their names, unread.
+  auto unchecked = [&] {
+    report.tours.clear();
+    for (const std::string& path : instance.tours) {
+      report.tours.push_back({path, {}, 0});
+    }
+  };
   if (!read_instance(instance.path, &data, &report.fault)) {
     report.seed = seed_of(instance.path, "");
+    unchecked();
     return report;
   }
   report.n = data.n;
@@ -62,7 +70,7 @@ InstanceReport check_instance(const StudyInstance& instance,
     report.bound = best_lower_bound(distances, iterations,
                                     shortest_length(report.tours), deadline);
   } catch (const std::bad_alloc&) {
-    report.tours.clear();
+    unchecked();
     report.fault = "not enough memory for the work on its " +
                    std::to_string(data.n) + " cities";
   }

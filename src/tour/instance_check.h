@@ -36,7 +36,7 @@ struct CheckSettings {
 // Reads the instance and its tours, measures the valid ones, and proves
 // the best bound it can: one that reaches the shortest valid tour proves
 // that tour optimal. An instance that cannot be read, or asks for more
-// memory than there is, gets its fault and no bound.
+// memory than there is, gets its fault, no bound, and its tours unread.
 InstanceReport check_instance(const StudyInstance& instance,
                               const CheckSettings& settings);
 
