@@ -872,6 +872,32 @@ class SharedSeedsTest(unittest.TestCase):
                 self.assertTrue(check.stdout.endswith(b", optimal\n"),
                                 check.stdout)
 
+    def test_list_names_what_a_run_writes(self):
+        for args in (["-n", "5,9", "-s", "random:4@2026", "-f", "npy"],
+                     ["-n", "5,9", "-s", "random:4@2026", "--part", "2/3",
+                      "--optimal"],
+                     ["-n", "3", "-s", "7-9", "--part", "3/3"]):
+            with self.subTest(args=args):
+                folder = f"out{len(os.listdir(self.dir))}"
+                listed = run(BATCH, args + ["--list", "-o", folder], self.dir)
+                self.assertEqual(listed.returncode, 0, listed.stderr)
+                self.assertFalse(os.path.exists(os.path.join(self.dir,
+                                                             folder)))
+                made = run(BATCH, args + ["-o", folder], self.dir)
+                rows = [line.split("\t")
+                        for line in listed.stdout.decode().splitlines()]
+                # Files are printed as they are done, jobs apart.
+                self.assertEqual(
+                    sorted(path for row in rows for path in row[2:]),
+                    sorted(made.stdout.decode().splitlines()))
+                self.assertEqual(
+                    sorted(os.path.join(folder, name) for name in
+                           os.listdir(os.path.join(self.dir, folder))),
+                    sorted(path for row in rows for path in row[2:]))
+                for n, seed, path, *_ in rows:
+                    self.assertTrue(os.path.basename(path).startswith(
+                        f"n{n}-s{seed}."), path)
+
     def test_parts_beyond_the_batch_write_nothing_and_succeed(self):
         whole = self.made(["-n", "3", "-s", "1,2"], "whole")
         parts = {}

@@ -178,6 +178,30 @@ void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
 
 }  // namespace
 
+int list_batch(const BatchOptions& options) {
+  const uint64_t end = options.counts.size() * seeds_per_count(options);
+  for (uint64_t position = next_in_part(options, 0); position < end;
+       position = next_in_part(options, position + 1)) {
+    const Instance instance = instance_at(options, position);
+    std::string line =
+        std::to_string(instance.n) + "\t" + std::to_string(instance.seed) +
+        "\t" +
+        path_in_folder(
+            options.directory,
+            instance_file_name(options.format, instance.n, instance.seed));
+    if (options.optimal) {
+      line +=
+          "\t" + path_in_folder(options.directory, tour_file_name(instance));
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    say("cannot write standard output: " + error_text(last_write_error()));
+    return 1;
+  }
+  return 0;
+}
+
 int run_batch(const BatchOptions& options, unsigned jobs) {
   const uint64_t seeds = seeds_per_count(options);
   uint64_t expected = 0;

@@ -19,6 +19,12 @@ namespace gerador {
 constexpr int kUndecidedStatus = 3;
 int run_batch(const BatchOptions& options, unsigned jobs);
 
+// Prints a line for each instance of the batch's part, in the batch's
+// order: its count, its seed and the path of its file, then, with
+// --optimal, the path of its tour's file; tab-separated. Writes no file.
+// Returns the status: 1 when standard output cannot be written.
+int list_batch(const BatchOptions& options);
+
 }  // namespace gerador
 
 #endif  // GERADOR_BATCH_H_

@@ -17,7 +17,7 @@ namespace gerador {
 const char kBatchUsage[] =
     "usage: gerador-batch -n CITIES [-n CITIES ...] -s SEEDS [-s SEEDS ...] "
     "[-f FORMAT] [-o DIR] [-j JOBS] [-S] [--part I/P] [--optimal "
-    "[--time-limit SECONDS]]\n";
+    "[--time-limit SECONDS]] [--list]\n";
 
 const char kBatchHelp[] =
     "Writes instances of the travelling-salesman problem, one file each,\n"
@@ -41,6 +41,8 @@ const char kBatchHelp[] =
     "  --time-limit SECONDS\n"
     "             how long --optimal searches each instance (default: 60);\n"
     "             an instance left undecided is named, and the status is 3\n"
+    "  --list     writes nothing: prints each instance's count, seed and\n"
+    "             file (and --optimal's tour file), tab-separated\n"
     "  --version  the version\n"
     "  -h         this help\n"
     "\n"
@@ -288,6 +290,10 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
     }
     if (argument == "--optimal") {
       options->optimal = true;
+      continue;
+    }
+    if (argument == "--list") {
+      options->list = true;
       continue;
     }
     if (argument == "--time-limit") {

@@ -39,6 +39,7 @@ struct BatchOptions {
   bool optimal = false;    // a proven shortest tour beside each instance
   double time_limit = 60;  // seconds of --optimal's search each
   bool time_limit_given = false;
+  bool list = false;  // the batch's instances and files, nothing written
   bool help = false;
   bool version = false;
 };

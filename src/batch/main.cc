@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
                  (batch == 1 ? " instance" : " instances"));
     return 0;
   }
+  if (options.list) {
+    return gerador::list_batch(options);
+  }
   const gerador::Instance largest =
       gerador::instance_at(options, batch - seeds);
   const gerador::JobPlan plan = gerador::plan_jobs(
