@@ -1,21 +1,26 @@
 #!/bin/bash
-# The study of slurm-array.sh over SSH hosts with GNU parallel: PARTS parts,
+# The study of study-part.sh over SSH hosts with GNU parallel: PARTS parts,
 # as many at once as the hosts take, each made, solved, checked and removed
-# on the host that runs it. Prints a header, then a row for each instance.
+# on the host that runs it. Prints the header, then a row for each
+# instance, part by part.
 #
 #   SOLVER=/path/to/solver COUNTS=1000 SEEDS=random:500@5eed \
 #     examples/parallel-hosts.sh PARTS HOSTS
 #
 # HOSTS as parallel's --sshlogin takes them: host1,host2, or : for this
-# machine. Each host needs gerador-batch, gerador-tour and the solver on its
-# PATH, at the same paths.
+# machine alone. SOLVER, COUNTS, SEEDS, TIMEOUT and NAME are study-part.sh's,
+# passed to every host; each host needs gerador-batch, gerador-tour and the
+# solver on its PATH, at the same paths.
 set -euo pipefail
 
 parts=$1
 hosts=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-printf 'instance\tcities\tbound\tproof\ttour\tvalid\tlength\tgap_percent\toptimal\tfault\n'
-seq 1 "$parts" | parallel --sshlogin "$hosts" --basefile "$here/study-part.sh" \
-  --env SOLVER --env COUNTS --env SEEDS \
+# The script goes to the hosts that need a copy; this machine has its own.
+copy=()
+[ "$hosts" != : ] && copy=(--basefile "$here/study-part.sh")
+bash "$here/study-part.sh" --header
+seq 1 "$parts" | parallel --keep-order --sshlogin "$hosts" "${copy[@]}" \
+  --env SOLVER --env COUNTS --env SEEDS --env TIMEOUT --env NAME \
   bash "$here/study-part.sh" {} "$parts"

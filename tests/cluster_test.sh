@@ -53,16 +53,21 @@ check_study() {
   local rows=$1 collected=$2
   diff -r "$work/whole" "$collected" > /dev/null ||
     fail "$collected differs from the whole batch: $(diff -rq "$work/whole" "$collected")"
-  [ "$(grep -c $'\tyes\t' "$rows")" -eq "$instances" ] ||
+  [ "$(grep -c $'\tyes\t.*\tok\t' "$rows")" -eq "$instances" ] ||
     fail "not one valid tour an instance in $rows: $(cat "$rows")"
 }
 
 # GNU parallel, with this machine as its host.
 export COLLECTED=$work/by-parallel
 mkdir "$COLLECTED"
-bash "$root/examples/parallel-hosts.sh" 3 : > "$work/parallel.tsv"
-head -n 1 "$work/parallel.tsv" | grep -q '^instance	cities	bound' ||
+bash "$root/examples/parallel-hosts.sh" 3 : > "$work/parallel.tsv" 2> "$work/parallel.err"
+head -n 1 "$work/parallel.tsv" | grep -q '^instance	n	seed	tour	' ||
   fail "parallel-hosts.sh printed no header"
+[ "$(grep -c '^instance	' "$work/parallel.tsv")" -eq 1 ] ||
+  fail "parallel-hosts.sh printed more than one header"
+# A local run has nothing to copy, and nothing to warn of.
+[ ! -s "$work/parallel.err" ] ||
+  fail "parallel-hosts.sh said: $(cat "$work/parallel.err")"
 check_study "$work/parallel.tsv" "$COLLECTED"
 
 # Slurm: munge and a controller and a node daemon of this test's own, on

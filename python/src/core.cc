@@ -27,6 +27,7 @@
 #include "output_file.h"
 #include "tour_bound.h"
 #include "tour_reader.h"
+#include "tour_summary.h"
 #include "version.h"
 
 namespace py = pybind11;
@@ -293,6 +294,23 @@ py::dict optimal_tour(const Matrix& d, double seconds) {
 
 }  // namespace
 
+// A study's rows, (instance, n, has_tour, valid, length, bound) each, summed
+// up by n as gerador-tour --summary does: the columns' names and a list of
+// fields for each n.
+py::tuple summarize(
+    const std::vector<std::tuple<std::string, int32_t, bool, bool, int64_t,
+                                 int64_t>>& rows) {
+  std::vector<gerador::StudyRow> study;
+  for (const auto& [instance, n, has_tour, valid, length, bound] : rows) {
+    study.push_back({instance, n, has_tour, valid, length, bound});
+  }
+  std::vector<std::vector<std::string>> fields;
+  for (const gerador::SizeSummary& size : gerador::summarize(study)) {
+    fields.push_back(gerador::summary_fields(size));
+  }
+  return py::make_tuple(gerador::summary_columns(), fields);
+}
+
 PYBIND11_MODULE(_core, module) {
   module.doc() =
       py::str("The compiled core of gerador; use the package gerador.");
@@ -309,4 +327,6 @@ PYBIND11_MODULE(_core, module) {
   module.def("optimal_tour", &optimal_tour);
   module.def("write_descriptor", &write_descriptor);
   module.def("end_on_signals", &end_on_signals);
+  module.def("summarize", &summarize);
+  module.def("tour_name", &gerador::tour_name);
 }

@@ -9,28 +9,18 @@
 #include <system_error>
 
 #include "machine.h"
+#include "tour_summary.h"
 
 namespace gerador {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kTourExtension[] = ".tour";
 constexpr size_t kBytesToTell = 256;
 
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() &&
          text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::string base_name(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string stem_of(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 // True when the file's first bytes are those of an instance, or it cannot
@@ -107,7 +97,7 @@ bool list_study_folder(const std::string& folder, StudyFolder* study,
     if (ends_with(name, kTourExtension)) {
       tours.push_back(name);
     } else if (begins_as_instance(path)) {
-      instances_by_stem[stem_of(name)].push_back(study->instances.size());
+      instances_by_stem[file_stem(name)].push_back(study->instances.size());
       study->instances.push_back({path, {}});
     } else {
       study->skipped.push_back(path);
@@ -141,22 +131,9 @@ bool list_study_folder(const std::string& folder, StudyFolder* study,
   return true;
 }
 
-std::string tour_name(const std::string& instance, const std::string& tour) {
-  const std::string stem = stem_of(base_name(instance));
-  std::string name = base_name(tour);
-  if (ends_with(name, kTourExtension)) {
-    name.resize(name.size() - std::strlen(kTourExtension));
-  }
-  if (name.compare(0, stem.size(), stem) == 0 &&
-      (name.size() == stem.size() || name[stem.size()] == '.')) {
-    name.erase(0, std::min(name.size(), stem.size() + 1));
-  }
-  return name;
-}
-
 std::string seed_of(const std::string& path, const std::string& comment) {
   // gerador-batch's name: n<cities>-s<seed>, then an extension or nothing.
-  const std::string name = stem_of(base_name(path));
+  const std::string name = file_stem(path);
   const size_t dash = name.find("-s");
   auto digits = [](const std::string& text, size_t from, size_t to) {
     return from < to && to <= text.size() &&

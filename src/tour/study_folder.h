@@ -30,11 +30,6 @@ struct StudyFolder {
 bool list_study_folder(const std::string& folder, StudyFolder* study,
                        std::string* error);
 
-// The name that tells a tour apart among an instance's: its file's name
-// less the instance's stem and ".tour", "opt" for n200-s5.opt.tour, empty
-// for n200-s5.tour.
-std::string tour_name(const std::string& instance, const std::string& tour);
-
 // The seed an instance was made from, from gerador-batch's name for it
 // (n200-s5.tsp) or its COMMENT ("gerador instance, seed 5, ..."); empty
 // when neither gives one.

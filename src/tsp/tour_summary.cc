@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -12,6 +13,11 @@ namespace {
 
 double percent_of(int64_t length, int64_t bound) {
   return bound <= 0 ? 0 : gap_percent_value(length, bound);
+}
+
+std::string base_name(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string mean_text(double total, int64_t count) {
@@ -77,6 +83,27 @@ std::vector<std::string> summary_fields(const SizeSummary& summary) {
                               static_cast<double>(summary.valid))
                : "",
           gaps ? percent_text(summary.largest_percent) : ""};
+}
+
+std::string file_stem(const std::string& path) {
+  const std::string name = base_name(path);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string tour_name(const std::string& instance, const std::string& tour) {
+  const std::string stem = file_stem(instance);
+  std::string name = base_name(tour);
+  const size_t extension = std::strlen(kTourExtension);
+  if (name.size() >= extension &&
+      name.compare(name.size() - extension, extension, kTourExtension) == 0) {
+    name.resize(name.size() - extension);
+  }
+  if (name.compare(0, stem.size(), stem) == 0 &&
+      (name.size() == stem.size() || name[stem.size()] == '.')) {
+    name.erase(0, std::min(name.size(), stem.size() + 1));
+  }
+  return name;
 }
 
 }  // namespace gerador

@@ -42,6 +42,20 @@ std::vector<SizeSummary> summarize(const std::vector<StudyRow>& rows);
 const std::vector<std::string>& summary_columns();
 std::vector<std::string> summary_fields(const SizeSummary& summary);
 
+// How a study names its tour files: the instance's stem, a dot, and the
+// solver's name and a dot, or nothing, before it.
+constexpr char kTourExtension[] = ".tour";
+
+// A file's name less its folder and its last extension: "n200-s5" for
+// "study/n200-s5.tsp".
+std::string file_stem(const std::string& path);
+
+// The name that tells a tour apart among an instance's, that of the solver
+// that made it: the tour's file name less the instance's stem and ".tour";
+// "lk" for n200-s5.lk.tour, "opt" for gerador-batch's n200-s5.opt.tour,
+// empty for n200-s5.tour.
+std::string tour_name(const std::string& instance, const std::string& tour);
+
 }  // namespace gerador
 
 #endif  // GERADOR_TOUR_SUMMARY_H_

@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""A study as the recipes run it: examples/study-part.sh with solvers that
+fail, hang, write nothing or a wrong tour, and python3 -m gerador.report
+on its rows.
+
+    study_test.py BUILD_DIR
+
+The package must be importable (PYTHONPATH=BUILD_DIR/python).
+"""
+
+import os
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = ""
+# No run here should come near this; one that hangs is killed and fails.
+CHILD_TIMEOUT = 600
+COLUMNS = ["instance", "n", "seed", "tour", "valid", "length", "bound", "gap",
+           "gap_percent", "optimal", "proof", "fault", "status", "seconds",
+           "optimum", "optimum_gap"]
+
+# The stand-in solver: what it does depends on the instance's seed, so that
+# every ending of a solver comes up in one part. It notes its process id,
+# so that the test can see that a hung one was stopped.
+SOLVER = r"""#!/bin/bash
+echo "solving $1"
+seed=${1##*-s}; seed=${seed%.tsp}
+n=$(sed -n 's/^DIMENSION: //p' "$1")
+case $((seed % 5)) in
+  0) exit 3 ;;
+  1) echo $$ > "$PIDS/$seed"; exec sleep 1000 ;;
+  2) exit 0 ;;
+  3) { echo "$n"; seq 0 $((n - 1)); echo 0; echo 1; } > "$2" ;;
+  *) seq $((n - 1)) -1 0 > "$2" ;;
+esac
+"""
+
+
+def status_of(seed):
+    return {0: "failed 3", 1: "timeout", 2: "invalid", 3: "invalid"}.get(
+        seed % 5, "ok")
+
+
+def length_of(matrix, tour):
+    return sum(matrix[tour[k - 1]][tour[k]] for k in range(len(tour)))
+
+
+def matrix_of_txt(path):
+    with open(path) as f:
+        tokens = f.read().split()
+    n = int(tokens[0])
+    return [[int(t) for t in tokens[1 + i * n:1 + (i + 1) * n]]
+            for i in range(n)]
+
+
+def shortest_by_subsets(matrix):
+    """The optimum by dynamic programming over subsets."""
+    n = len(matrix)
+    best = {(1 << k, k): matrix[0][k] for k in range(1, n)}
+    for subset in sorted(range(1 << n), key=lambda s: bin(s).count("1")):
+        if subset & 1 or bin(subset).count("1") < 2:
+            continue
+        for last in range(1, n):
+            if subset >> last & 1:
+                rest = subset ^ (1 << last)
+                best[(subset, last)] = min(
+                    best[(rest, k)] + matrix[k][last]
+                    for k in range(1, n) if rest >> k & 1)
+    whole = (1 << n) - 2
+    return min(best[(whole, k)] + matrix[k][0] for k in range(1, n))
+
+
+def rows_of(text):
+    lines = text.splitlines()
+    return lines[0].split("\t"), [dict(zip(COLUMNS, line.split("\t")))
+                                  for line in lines[1:]]
+
+
+class StudyPartTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.addCleanup(self.work.cleanup)
+        self.dir = self.work.name
+        self.pids = os.path.join(self.dir, "pids")
+        self.temporary = os.path.join(self.dir, "tmp")
+        os.mkdir(self.pids)
+        os.mkdir(self.temporary)
+        solver = os.path.join(self.dir, "stand-in")
+        with open(solver, "w") as f:
+            f.write(SOLVER)
+        os.chmod(solver, 0o755)
+        self.env = dict(os.environ, PATH=BUILD + os.pathsep +
+                        os.environ["PATH"], SOLVER="./stand-in",
+                        COUNTS="8,9", SEEDS="10-19", TIMEOUT="2",
+                        PIDS=self.pids, TMPDIR=self.temporary)
+
+    def study(self, *args):
+        done = subprocess.run(
+            ["bash", os.path.join(ROOT, "examples", "study-part.sh"), *args],
+            cwd=self.dir, env=self.env, capture_output=True, text=True,
+            timeout=CHILD_TIMEOUT)
+        return done
+
+    def test_every_instance_gets_a_row_whatever_the_solver_does(self):
+        header = self.study("--header")
+        done = self.study("2", "3")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        planned = subprocess.run(
+            [os.path.join(BUILD, "gerador-batch"), "-n", "8,9", "-s", "10-19",
+             "-f", "tsplib-upper", "--part", "2/3", "--list"], capture_output=True, text=True,
+            check=True, timeout=CHILD_TIMEOUT).stdout.splitlines()
+        columns, rows = rows_of(header.stdout + done.stdout)
+        self.assertEqual(columns, COLUMNS)
+        self.assertEqual([(row["n"], row["seed"], row["instance"])
+                          for row in rows],
+                         [tuple(line.split("\t")[:3]) for line in planned])
+        self.assertEqual({status_of(int(row["seed"])) for row in rows},
+                         {"failed 3", "timeout", "invalid", "ok"})
+        reference = os.path.join(self.dir, "reference")
+        subprocess.run([os.path.join(BUILD, "gerador-batch"), "-n", "8,9",
+                        "-s", "10-19", "-o", reference], check=True,
+                       capture_output=True, timeout=CHILD_TIMEOUT)
+        for row in rows:
+            seed, n = int(row["seed"]), int(row["n"])
+            with self.subTest(seed=seed, n=n):
+                matrix = matrix_of_txt(os.path.join(
+                    reference, f"n{n}-s{seed}.txt"))
+                optimum = shortest_by_subsets(matrix)
+                self.assertEqual(row["status"], status_of(seed))
+                self.assertEqual(row["tour"], f"n{n}-s{seed}.stand-in.tour")
+                self.assertEqual((row["bound"], row["optimum"]),
+                                 (str(optimum), str(optimum)))
+                seconds = float(row["seconds"])
+                if row["status"] == "timeout":
+                    self.assertGreaterEqual(seconds, 2)
+                if row["status"] == "ok":
+                    length = length_of(matrix, list(range(n - 1, -1, -1)))
+                    self.assertEqual(
+                        (row["valid"], row["length"], row["optimum_gap"]),
+                        ("yes", str(length), str(length - optimum)))
+                elif row["status"] == "invalid":
+                    self.assertEqual(row["valid"], "no")
+                    self.assertNotEqual(row["fault"], "")
+                else:
+                    self.assertEqual((row["valid"], row["length"]), ("", ""))
+        # The hung solvers were stopped, and the part left no file.
+        for name in os.listdir(self.pids):
+            with open(os.path.join(self.pids, name)) as f:
+                pid = int(f.read())
+            with self.assertRaises(ProcessLookupError):
+                os.kill(pid, 0)
+        self.assertEqual(os.listdir(self.temporary), [])
+        self.assertIn("solving n8-s", done.stderr)
+
+    def test_usage_and_a_missing_solver(self):
+        done = self.study("1")
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("usage:", done.stderr)
+        self.env["SOLVER"] = "./no-such-solver"
+        done = self.study("1", "1")
+        self.assertEqual((done.returncode, done.stdout), (2, ""))
+        self.assertIn("SOLVER ./no-such-solver: no such program", done.stderr)
+        del self.env["SOLVER"]
+        done = self.study("1", "1")
+        self.assertEqual((done.returncode, done.stdout), (1, ""))
+        self.assertIn("set SOLVER", done.stderr)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", head
+    return struct.unpack(">II", head[16:24])
+
+
+class ReportTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory()
+        cls.dir = cls.work.name
+        study = os.path.join(cls.dir, "study")
+        subprocess.run([os.path.join(BUILD, "gerador-batch"), "-n", "8,12,20",
+                        "-s", "1-4", "-f", "tsplib-upper", "--optimal", "-o",
+                        study], check=True, capture_output=True,
+                       timeout=CHILD_TIMEOUT)
+        for name in sorted(os.listdir(study)):
+            if name.endswith(".tsp"):
+                n = int(name[1:name.index("-")])
+                seed = int(name[name.index("-s") + 2:-4])
+                cities = list(range(n))
+                if seed == 2:
+                    cities[0] = 1  # invalid
+                with open(os.path.join(study, name[:-4] + ".order.tour"),
+                          "w") as f:
+                    f.write(" ".join(map(str, cities)) + "\n")
+        cls.tsv = os.path.join(cls.dir, "study.tsv")
+        with open(cls.tsv, "w") as f:
+            subprocess.run([os.path.join(BUILD, "gerador-tour"), "--tsv",
+                            "study"], cwd=cls.dir, stdout=f,
+                           timeout=CHILD_TIMEOUT)
+        cls.summary = subprocess.run(
+            [os.path.join(BUILD, "gerador-tour"), "--summary", "--tsv",
+             "study"], cwd=cls.dir, capture_output=True, text=True,
+            timeout=CHILD_TIMEOUT).stdout
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def report(self, *args, env=None):
+        return subprocess.run([sys.executable, "-m", "gerador.report", *args],
+                              cwd=self.dir, capture_output=True, text=True,
+                              env=env, timeout=CHILD_TIMEOUT)
+
+    def test_markdown_table_is_the_summary(self):
+        done = self.report("study.tsv", "--markdown")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.splitlines()
+        self.assertRegex(lines[1], r"^\|(---:\|)+$")
+        table = [[cell.strip() for cell in line.strip("|").split("|")]
+                 for line in lines[:1] + lines[2:]]
+        self.assertEqual(table, [line.split("\t")
+                                 for line in self.summary.splitlines()])
+        self.assertEqual(len(table), 4)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "study.png")))
+
+    def test_the_picture_is_drawn(self):
+        for name, check in (("picture.png", png_size),
+                            ("picture.svg", None)):
+            done = self.report("study.tsv", "study.tsv", "-o", name)
+            self.assertEqual((done.returncode, done.stderr), (0, ""))
+            path = os.path.join(self.dir, name)
+            if check:
+                self.assertEqual(check(path), (1000, 400))
+            else:
+                with open(path) as f:
+                    self.assertIn("<svg", f.read(2000))
+        done = self.report("study.tsv")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(png_size(os.path.join(self.dir, "study.png")),
+                         (1000, 400))
+
+    def test_without_matplotlib_one_line_and_status_1(self):
+        hidden = os.path.join(self.dir, "no-matplotlib")
+        os.makedirs(os.path.join(hidden, "matplotlib"), exist_ok=True)
+        with open(os.path.join(hidden, "matplotlib", "__init__.py"),
+                  "w") as f:
+            f.write("raise ImportError('hidden for the test')\n")
+        env = dict(os.environ, PYTHONPATH=hidden + os.pathsep +
+                   os.environ.get("PYTHONPATH", ""))
+        done = self.report("study.tsv", "-o", "none.png", env=env)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
+        self.assertIn("python3-matplotlib", done.stderr)
+        done = self.report("study.tsv", "--markdown", env=env)
+        self.assertEqual(done.returncode, 0, done.stderr)
+
+    def test_files_that_are_not_rows_are_refused(self):
+        with open(os.path.join(self.dir, "other.tsv"), "w") as f:
+            f.write("a\tb\n1\t2\n")
+        for args, fault in ((["other.tsv"], "other.tsv: no column instance"),
+                            (["absent.tsv"], "absent.tsv"),
+                            (["study.tsv", "-o", "x.jpg"], "x.jpg")):
+            done = self.report(*args)
+            self.assertNotEqual(done.returncode, 0)
+            self.assertIn(fault, done.stderr)
+
+
+if __name__ == "__main__":
+    BUILD = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
