@@ -157,6 +157,42 @@ class StudyPartTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.temporary), [])
         self.assertIn("solving n8-s", done.stderr)
 
+    def test_the_wrapper_examples(self):
+        # Stand-ins for LKH, which reads its parameter file, and for a
+        # solver that prints its tour, each answering with a closed tour.
+        lkh = r"""#!/bin/bash
+problem=$(sed -n 's/^PROBLEM_FILE = //p' "$1")
+tour=$(sed -n 's/^TOUR_FILE = //p' "$1")
+n=$(sed -n 's/^DIMENSION: //p' "$problem")
+{ echo "TYPE : TOUR"; echo TOUR_SECTION; seq 1 "$n"; echo -1; } > "$tour"
+"""
+        printer = r"""#!/bin/bash
+n=$(sed -n 's/^DIMENSION: //p' "$1")
+seq 0 $((n - 1)); echo 0
+"""
+        solvers = os.path.join(ROOT, "examples", "solvers")
+        for name, text, variable, wrapper in (
+                ("LKH", lkh, "LKH", "parameter-file.sh"),
+                ("printer", printer, "PRINTER", "prints-tour.sh")):
+            with self.subTest(wrapper=wrapper):
+                path = os.path.join(self.dir, name)
+                with open(path, "w") as f:
+                    f.write(text)
+                os.chmod(path, 0o755)
+                self.env.update({"SOLVER": os.path.join(solvers, wrapper),
+                                 "NAME": name, variable: path,
+                                 "SEEDS": "1-3"})
+                done = self.study("1", "1")
+                self.assertEqual(done.returncode, 0, done.stderr)
+                rows = rows_of(self.study("--header").stdout +
+                               done.stdout)[1]
+                self.assertEqual(len(rows), 6)
+                for row in rows:
+                    self.assertEqual((row["status"], row["valid"]),
+                                     ("ok", "yes"), row)
+                    self.assertTrue(row["tour"].endswith(f".{name}.tour"))
+        self.assertEqual(os.listdir(self.temporary), [])
+
     def test_usage_and_a_missing_solver(self):
         done = self.study("1")
         self.assertEqual(done.returncode, 2)
