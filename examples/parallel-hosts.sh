@@ -9,8 +9,9 @@
 #
 # HOSTS as parallel's --sshlogin takes them: host1,host2, or : for this
 # machine alone. SOLVER, COUNTS, SEEDS, TIMEOUT and NAME are study-part.sh's,
-# passed to every host; each host needs gerador-batch, gerador-tour and the
-# solver on its PATH, at the same paths.
+# and LKH, RUNS and PRINTER those of the wrappers in examples/solvers/; all
+# are passed to every host. Each host needs gerador-batch, gerador-tour and
+# the solver, at the same paths.
 set -euo pipefail
 
 parts=$1
@@ -23,4 +24,5 @@ copy=()
 bash "$here/study-part.sh" --header
 seq 1 "$parts" | parallel --keep-order --sshlogin "$hosts" "${copy[@]}" \
   --env SOLVER --env COUNTS --env SEEDS --env TIMEOUT --env NAME \
+  --env LKH --env RUNS --env PRINTER \
   bash "$here/study-part.sh" {} "$parts"

@@ -39,7 +39,8 @@ def blocks(language, containing=""):
 
 
 def python_for(code):
-    modules = [m for m in ("numpy", "networkx") if f"import {m}" in code]
+    modules = [m for m in ("numpy", "networkx", "matplotlib")
+               if f"import {m}" in code]
     if "import gerador" in code:
         modules.append("numpy")
     for python in PYTHONS:
@@ -109,7 +110,7 @@ class ReadmeTest(unittest.TestCase):
 
     def test_gerador_batch_recipes(self):
         commands = [code for code in blocks("sh", "build/gerador-batch")
-                    if "solver" not in code]
+                    if "solver" not in code.lower() and "--list" not in code]
         self.assertEqual(len(commands), 4)
         for code in commands:
             with self.subTest(code=code):
@@ -168,26 +169,52 @@ class ReadmeTest(unittest.TestCase):
                          f"(1000, 1000) {txt[1 + 3 * 1000 + 7]} "
                          f"{txt[1 + 7 * 1000 + 3]}\n")
 
-    def test_the_study_from_end_to_end(self):
-        """The study's loop, with a solver that answers with the optimal
-        tour where there is one, and the cities in order elsewhere."""
-        [study] = blocks("sh", "solver")
-        solver = ('solver() { if [ -f "${1%.tsp}.opt.tour" ]; then '
-                  'cat "${1%.tsp}.opt.tour"; else echo 1000; seq 0 999; fi; }\n')
-        run = self.sh(solver + study)
+    def test_the_study_in_five_commands(self):
+        """The five commands as written, with a stand-in solver that
+        answers with the cities in order: the summary and the one-instance
+        check are the README's own, and the picture is drawn."""
+        [study] = blocks("sh", "gerador.report study.tsv")
+        self.assertEqual(len(study.splitlines()), 5)
+        solver = os.path.join(self.root, "in-order")
+        with open(solver, "w") as f:
+            f.write("#!/bin/bash\n"
+                    "n=$(sed -n 's/^DIMENSION: //p' \"$1\")\n"
+                    "seq 0 $((n - 1)) > \"$2\"\n")
+        os.chmod(solver, 0o755)
+        python = python_for("import numpy\nimport matplotlib")
+        self.assertIsNotNone(python, "no Python here has numpy and matplotlib")
+        bin_dir = os.path.join(self.root, "bin")
+        os.mkdir(bin_dir)
+        os.symlink(python, os.path.join(bin_dir, "python3"))
+        run = subprocess.run(
+            ["bash", "-c", study], cwd=self.root, capture_output=True,
+            text=True, timeout=600,
+            env=dict(os.environ, SOLVER=solver,
+                     PATH=bin_dir + os.pathsep + os.environ["PATH"]))
         self.assertEqual((run.returncode, run.stderr), (0, ""))
-        # gerador-batch's paths first, then gerador-tour's lines.
-        lines = [line for line in run.stdout.splitlines() if ": " in line]
-        self.assertEqual(len(lines), 40)
-        tours = lines[1::2]
-        self.assertTrue(all(": valid, length " in line for line in tours),
-                        tours)
-        optimal = [line for line in tours if line.endswith(", optimal")]
-        self.assertEqual(len(optimal), len([
-            name for name in os.listdir(os.path.join(self.root, "study"))
-            if name.endswith(".opt.tour")]))
-        self.assertIn("\n" + lines[0] + "\n", "\n".join(
-            code for _, code in recipe_blocks()) + "\n")
+        # gerador-batch's paths, then the summary.
+        [shown] = [code for lang, code in recipe_blocks()
+                   if code.startswith("  n  instances  tours")]
+        paths = run.stdout.splitlines()[:20]
+        self.assertTrue(all(path.startswith("study/n") for path in paths))
+        self.assertEqual(run.stdout, "\n".join(paths + [shown]) + "\n")
+        with open(os.path.join(self.root, "study.png"), "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+        with open(os.path.join(self.root, "study.tsv")) as f:
+            rows = f.read().splitlines()
+        self.assertEqual(len(rows), 1 + 20)
+
+        [one] = blocks("sh", "build/gerador-tour study/")
+        [lines] = [code for lang, code in recipe_blocks()
+                   if code.startswith("study/n100-")]
+        run = self.sh(one)
+        self.assertEqual((run.returncode, run.stdout), (0, lines + "\n"))
+
+        [listing] = blocks("sh", "--list")
+        [listed] = [code for lang, code in recipe_blocks()
+                    if re.match(r"\d+\tn?\d+", code)]
+        run = self.sh(listing)
+        self.assertEqual((run.returncode, run.stdout), (0, listed + "\n"))
 
     def test_the_converter_writes_what_the_readme_shows(self):
         [code] = blocks("sh", "scripts/to-tsplib")

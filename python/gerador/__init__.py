@@ -23,7 +23,8 @@ optimal_tour(d)           a shortest tour and its proof
 
 Every distance of gerador's instances lies in 45 to 144, with 0 on the
 diagonal; read and write take any symmetric matrix of integers from 0 to
-2147483647. `python3 -m gerador.to_tsplib` turns an instance into TSPLIB.
+2147483647. `python3 -m gerador.to_tsplib` turns an instance into TSPLIB;
+`python3 -m gerador.report STUDY.tsv` draws the rows of gerador-tour --tsv.
 """
 
 from ._core import __version__
