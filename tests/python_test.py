@@ -410,6 +410,20 @@ def test_optimal_tours_are_the_brute_force_optimum(n):
             d, found.tour) == brute_force_optimum(d), seed
 
 
+@pytest.mark.parametrize("text, n, cities", [
+    ("3 0 2 1\n", None, [0, 2, 1]),          # counted: 3 counts the rest
+    ("3 0 2 1\n", 3, [0, 2, 1]),
+    ("2 0 1 3\n", None, [2, 0, 1, 3]),       # bare: 2 does not count them
+    ("2 0 1 3\n", 4, [2, 0, 1, 3]),
+    ("2 0 1 3 2\n", None, [2, 0, 1, 3]),     # bare and closed
+    ("4\n2 0 1 3 2\n-1\n", 4, [2, 0, 1, 3]),  # counted and closed
+    ("TOUR_SECTION\n3 1 2 3\nEOF\n", None, [2, 0, 1]),
+])
+def test_tours_without_count_or_closed(tmp_path, text, n, cities):
+    (tmp_path / "t").write_text(text)
+    assert gerador.read_tour(tmp_path / "t", n) == cities
+
+
 def test_tours_that_are_not_tours_are_refused(tmp_path):
     d = gerador.instance(4, 0)
     for bad in [[0, 1, 2, 2], [0, 1, 2], [0, 1, 2, 4], [[0, 1], [2, 3]],
