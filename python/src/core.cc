@@ -298,8 +298,8 @@ py::dict optimal_tour(const Matrix& d, double seconds) {
 // up by n as gerador-tour --summary does: the columns' names and a list of
 // fields for each n.
 py::tuple summarize(
-    const std::vector<std::tuple<std::string, int32_t, bool, bool, int64_t,
-                                 int64_t>>& rows) {
+    const std::vector<
+        std::tuple<std::string, int32_t, bool, bool, int64_t, int64_t>>& rows) {
   std::vector<gerador::StudyRow> study;
   for (const auto& [instance, n, has_tour, valid, length, bound] : rows) {
     study.push_back({instance, n, has_tour, valid, length, bound});

@@ -88,7 +88,8 @@ std::vector<InstanceReport> check_instances(
     }
   };
   std::vector<std::thread> helpers;
-  for (int helper = 1; helper < jobs && size_t(helper) < instances.size();
+  for (int helper = 1;
+       helper < jobs && static_cast<size_t>(helper) < instances.size();
        ++helper) {
     std::thread thread = start_helper_thread(work);
     if (!thread.joinable()) {
