@@ -55,9 +55,11 @@ def iterations_of(iterations: Optional[int]) -> int:
 def read_tour(path: PathLike, n: Optional[int] = None) -> List[int]:
     """The cities of the tour in the file at path, counted from 0: a
     TSPLIB tour (TOUR_SECTION, cities from 1, ended by -1, EOF or the
-    file's end) or a plain list (the count of cities, then the cities from
-    0), as gerador-tour reads them. With n, the tour must be one of n
-    cities; without it, of as many as the file says.
+    file's end) or a plain list of the cities from 0, with or without
+    their count before them, as gerador-tour reads them; either may close
+    on its first city. With n, the tour must be one of n cities; without
+    it, of as many as the file says: a plain list whose first number
+    counts the rest is read as counted.
 
     A file that is not a tour that visits every city once raises
     NotAnInstance, a ValueError, naming the first fault and its line.
