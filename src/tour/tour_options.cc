@@ -41,8 +41,8 @@ const char kTourHelp[] =
     "\n"
     "Status: 0 every instance read and every tour valid (with --optimal: a\n"
     "proven shortest tour written), 1 an invalid tour or an unreadable\n"
-    "file, 2 a usage error,\n"
-    "3 with --optimal: undecided within the time limit, nothing written.\n";
+    "file, 2 a usage error, 3 with --optimal: undecided within the time\n"
+    "limit, nothing written.\n";
 
 namespace {
 
