@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes CHANGELOG.md as a Debian changelog, the one the .deb carries:
-an entry per version, its items as the entry's, dated at noon UTC.
+an entry per version, its items as the entry's, dated at noon UTC, and an
+hour later for each version released before it the same day: Debian wants
+each entry dated after the one before.
 
     debian_changelog.py CHANGELOG.md MAINTAINER > changelog
 """
@@ -9,6 +11,8 @@ import datetime
 import re
 import sys
 import textwrap
+
+NOON = 12
 
 
 def entries(text):
@@ -28,13 +32,19 @@ def main():
     with open(sys.argv[1]) as f:
         text = f.read()
     maintainer = sys.argv[2]
-    for version, date, items in entries(text):
+    found = entries(text)
+    earlier_that_day = {}
+    hours = []
+    for _, date, _ in reversed(found):
+        hours.append(NOON + earlier_that_day.get(date, 0))
+        earlier_that_day[date] = earlier_that_day.get(date, 0) + 1
+    for (version, date, items), hour in zip(found, reversed(hours)):
         print(f"gerador ({version}) unstable; urgency=medium\n")
         for item in items:
             print(textwrap.fill(item.replace("`", ""), width=76,
                                 initial_indent="  * ",
                                 subsequent_indent="    "))
-        stamp = datetime.datetime(date.year, date.month, date.day, 12,
+        stamp = datetime.datetime(date.year, date.month, date.day, hour,
                                   tzinfo=datetime.timezone.utc)
         print(f"\n -- {maintainer}  "
               f"{stamp.strftime('%a, %d %b %Y %H:%M:%S +0000')}\n")
