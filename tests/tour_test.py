@@ -20,6 +20,7 @@ import time
 import unittest
 
 from null_device import make_null_device
+from tsp_oracle import length_of, matrix_of_txt, shortest_by_subsets
 
 TOUR = BATCH = RENAME_STOPS = None
 
@@ -53,17 +54,6 @@ def write(path, text):
 def read(path):
     with open(path, "rb") as f:
         return f.read()
-
-
-def matrix_of_txt(path):
-    tokens = read(path).split()
-    n = int(tokens[0])
-    return [[int(t) for t in tokens[1 + i * n:1 + (i + 1) * n]]
-            for i in range(n)]
-
-
-def length_of(matrix, tour):
-    return sum(matrix[tour[k - 1]][tour[k]] for k in range(len(tour)))
 
 
 def tsplib(n, layout, rows):
@@ -616,27 +606,6 @@ class TourTest(unittest.TestCase):
         self.assertEqual(tour.returncode, 0)
         self.assertRegex(tour.stdout.decode(), r"^gerador-tour \d+\.\d+\.\d+\n$")
         self.assertEqual(batch.stdout.split()[1], tour.stdout.split()[1])
-
-
-def shortest_by_subsets(matrix):
-    """The optimum by dynamic programming over subsets, apart from the
-    program's own."""
-    n = len(matrix)
-    if n < 4:
-        return length_of(matrix, list(range(n)))
-    best = {(1 << k, k): matrix[0][k] for k in range(1, n)}
-    for size in range(2, n):
-        for subset in range(1 << n):
-            if subset & 1 or bin(subset).count("1") != size:
-                continue
-            for last in range(1, n):
-                if subset >> last & 1:
-                    rest = subset ^ (1 << last)
-                    best[(subset, last)] = min(
-                        best[(rest, k)] + matrix[k][last]
-                        for k in range(1, n) if rest >> k & 1)
-    whole = (1 << n) - 2
-    return min(best[(whole, k)] + matrix[k][0] for k in range(1, n))
 
 
 def percent_as_written(gap, bound):
