@@ -9,12 +9,13 @@ The package must be importable (PYTHONPATH=BUILD_DIR/python).
 """
 
 import os
-import signal
 import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+
+from tsp_oracle import length_of, matrix_of_txt, shortest_by_subsets
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = ""
@@ -25,8 +26,9 @@ COLUMNS = ["instance", "n", "seed", "tour", "valid", "length", "bound", "gap",
            "optimum", "optimum_gap"]
 
 # The stand-in solver: what it does depends on the instance's seed, so that
-# every ending of a solver comes up in one part. It notes its process id,
-# so that the test can see that a hung one was stopped.
+# every ending of a solver comes up in one part; those that do not hang take
+# milliseconds, far inside TIMEOUT's 5 s even on a loaded machine. It notes
+# its process id, so that the test can see that a hung one was stopped.
 SOLVER = r"""#!/bin/bash
 echo "solving $1"
 seed=${1##*-s}; seed=${seed%.tsp}
@@ -44,35 +46,6 @@ esac
 def status_of(seed):
     return {0: "failed 3", 1: "timeout", 2: "invalid", 3: "invalid"}.get(
         seed % 5, "ok")
-
-
-def length_of(matrix, tour):
-    return sum(matrix[tour[k - 1]][tour[k]] for k in range(len(tour)))
-
-
-def matrix_of_txt(path):
-    with open(path) as f:
-        tokens = f.read().split()
-    n = int(tokens[0])
-    return [[int(t) for t in tokens[1 + i * n:1 + (i + 1) * n]]
-            for i in range(n)]
-
-
-def shortest_by_subsets(matrix):
-    """The optimum by dynamic programming over subsets."""
-    n = len(matrix)
-    best = {(1 << k, k): matrix[0][k] for k in range(1, n)}
-    for subset in sorted(range(1 << n), key=lambda s: bin(s).count("1")):
-        if subset & 1 or bin(subset).count("1") < 2:
-            continue
-        for last in range(1, n):
-            if subset >> last & 1:
-                rest = subset ^ (1 << last)
-                best[(subset, last)] = min(
-                    best[(rest, k)] + matrix[k][last]
-                    for k in range(1, n) if rest >> k & 1)
-    whole = (1 << n) - 2
-    return min(best[(whole, k)] + matrix[k][0] for k in range(1, n))
 
 
 def rows_of(text):
@@ -96,7 +69,7 @@ class StudyPartTest(unittest.TestCase):
         os.chmod(solver, 0o755)
         self.env = dict(os.environ, PATH=BUILD + os.pathsep +
                         os.environ["PATH"], SOLVER="./stand-in",
-                        COUNTS="8,9", SEEDS="10-19", TIMEOUT="2",
+                        COUNTS="8,9", SEEDS="10-19", TIMEOUT="5",
                         PIDS=self.pids, TMPDIR=self.temporary)
 
     def study(self, *args):
@@ -137,7 +110,7 @@ class StudyPartTest(unittest.TestCase):
                                  (str(optimum), str(optimum)))
                 seconds = float(row["seconds"])
                 if row["status"] == "timeout":
-                    self.assertGreaterEqual(seconds, 2)
+                    self.assertGreaterEqual(seconds, 5)
                 if row["status"] == "ok":
                     length = length_of(matrix, list(range(n - 1, -1, -1)))
                     self.assertEqual(
