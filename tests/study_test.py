@@ -269,6 +269,22 @@ class ReportTest(unittest.TestCase):
         done = self.report("study.tsv", "--markdown", env=env)
         self.assertEqual(done.returncode, 0, done.stderr)
 
+    def test_instances_not_checked_are_named_and_left_out(self):
+        with open(self.tsv) as f:
+            rows = f.read()
+        broken = ("study/n5-s9.tsp\t\t9\tstudy/n5-s9.order.tour\t\t\t\t"
+                  "\t\t\t\tthe file is empty\n")
+        with open(os.path.join(self.dir, "broken.tsv"), "w") as f:
+            f.write(rows + broken)
+        done = self.report("broken.tsv", "--markdown")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout, self.report("study.tsv",
+                                                  "--markdown").stdout)
+        self.assertEqual(done.stderr,
+                         f"gerador.report: broken.tsv: line "
+                         f"{rows.count(chr(10)) + 1}: study/n5-s9.tsp was not "
+                         "checked (the file is empty), left out\n")
+
     def test_files_that_are_not_rows_are_refused(self):
         with open(os.path.join(self.dir, "other.tsv"), "w") as f:
             f.write("a\tb\n1\t2\n")

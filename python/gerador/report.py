@@ -44,7 +44,11 @@ def read_rows(paths):
                                  "their header")
             for line, row in enumerate(reader, start=2):
                 if not row["n"]:
-                    continue  # an instance that could not be read
+                    # Nothing was measured of it: say so, not count it.
+                    print(f"{PROGRAM}: {path}: line {line}: {row['instance']} "
+                          f"was not checked ({row.get('fault') or 'no n'}), "
+                          "left out", file=sys.stderr)
+                    continue
                 try:
                     row["n"] = int(row["n"])
                     row["bound"] = int(row["bound"])
