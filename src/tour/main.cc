@@ -34,18 +34,19 @@ bool is_folder(const std::string& path) {
          std::filesystem::is_directory(std::filesystem::u8path(path), failure);
 }
 
-// The instances to check: the one named with its tours, or every instance
-// of the folders named. Says what a folder holds besides them; returns
-// false when a folder cannot be read, or a file is named among folders.
-bool gather_instances(const gerador::TourOptions& options,
+// The instances to check: the one named with its tours, or, for folders,
+// every instance of the folders named. Says what a folder holds besides
+// them; returns false when a folder cannot be read, or a file is named
+// among folders.
+bool gather_instances(const gerador::TourOptions& options, bool folders,
                       std::vector<gerador::StudyInstance>* instances) {
-  if (!is_folder(options.instance)) {
+  if (!folders) {
     instances->push_back({options.instance, options.tours});
     return true;
   }
-  std::vector<std::string> folders = {options.instance};
-  folders.insert(folders.end(), options.tours.begin(), options.tours.end());
-  for (const std::string& folder : folders) {
+  std::vector<std::string> paths = {options.instance};
+  paths.insert(paths.end(), options.tours.begin(), options.tours.end());
+  for (const std::string& folder : paths) {
     gerador::StudyFolder study;
     std::string error;
     if (!is_folder(folder)) {
@@ -155,8 +156,9 @@ int main(int argc, char** argv) {
     return run_optimal(options);
   }
 
+  const bool folders = is_folder(options.instance);
   std::vector<gerador::StudyInstance> instances;
-  if (!gather_instances(options, &instances)) {
+  if (!gather_instances(options, folders, &instances)) {
     return 1;
   }
   const int jobs = options.jobs > 0
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
   const std::vector<gerador::InstanceReport> reports = gerador::check_instances(
       instances, {options.bound_iterations, options.time_limit}, jobs);
   // One instance that cannot be read is the command's failure, said as one.
-  if (!is_folder(options.instance) && !reports[0].fault.empty()) {
+  if (!folders && !reports[0].fault.empty()) {
     say(options.instance + ": " + reports[0].fault);
     return 1;
   }
