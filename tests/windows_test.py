@@ -234,6 +234,13 @@ class BatchTest(unittest.TestCase):
                     with open(os.path.join(folder, "seeds.txt"), "w") as f:
                         f.write("4294967295\n3,9-11\n")
                 self.made_alike(work, native, command + ["-o", "out"])
+                listed = [run(program + command + ["-o", "out", "--list"],
+                              folder, b"", env)
+                          for program, folder, env in (
+                              (["wine", BATCH_EXE], work, WINE_ENV),
+                              ([BATCH_NATIVE], native, None))]
+                self.assertEqual(listed[0], listed[1])
+                self.assertEqual(listed[0][0], 0)
 
     def made_alike(self, work, native, command):
         """gerador-batch.exe and the native one, each in its folder, make
