@@ -76,7 +76,7 @@ BranchSearch branch_from_identity(const Distances& distances, int64_t* length,
   std::iota(tour->begin(), tour->end(), 0);
   *length = tour_length(distances, *tour);
   return branch_and_bound(
-      distances, every_pair(n), std::vector<int64_t>(size_t(n), 0), kNoDeadline,
+      distances, every_pair(n), std::vector<int64_t>(size_t(n), 0), no_limit(),
       [](int64_t) {}, length, tour);
 }
 
@@ -127,7 +127,7 @@ TEST(BranchAndBound, ClosesTheGapThatHeldKarpLeaves) {
   const Distances distances(10, triangle.data());
   ASSERT_EQ(oracle_optimum(distances), 11);
   Ascent ascent;
-  ascend(distances, 11, kNoDeadline, &ascent);
+  ascend(distances, 11, no_limit(), &ascent);
   EXPECT_EQ(ascent.bound, 10);
   int64_t length = 0;
   std::vector<int32_t> tour;
@@ -138,15 +138,17 @@ TEST(BranchAndBound, ClosesTheGapThatHeldKarpLeaves) {
   EXPECT_EQ(tour_length(distances, tour), 11);
 }
 
-TEST(BranchAndBound, StopsUnprovenAtTheDeadline) {
+TEST(BranchAndBound, StopsUnprovenOnceTheBudgetIsSpent) {
   const std::vector<int32_t> triangle = petersen_triangle();
   const Distances distances(10, triangle.data());
   std::vector<int32_t> tour(10);
   std::iota(tour.begin(), tour.end(), 0);
   int64_t length = tour_length(distances, tour);
+  WorkBudget spent(1);
+  spent.spend(kStepsPerEffort);
   const BranchSearch search = branch_and_bound(
-      distances, every_pair(10), std::vector<int64_t>(10, 0),
-      Clock::now() - std::chrono::seconds(1), [](int64_t) {}, &length, &tour);
+      distances, every_pair(10), std::vector<int64_t>(10, 0), &spent,
+      [](int64_t) {}, &length, &tour);
   EXPECT_FALSE(search.proven);
   EXPECT_EQ(tour_length(distances, tour), length);
 }
@@ -171,16 +173,27 @@ TEST(FindOptimalTour, MatchesTheOracleFromSeventeenCities) {
   }
 }
 
-TEST(FindOptimalTour, UndecidedWhenTheTimeRunsOut) {
+TEST(FindOptimalTour, UndecidedWhenTheEffortOrTheTimeRunsOut) {
   const std::vector<uint8_t> triangle = instance_triangle(300, 1);
   const Distances distances(300, triangle.data());
-  SearchOptions options;
-  options.seconds = 1e-9;
-  const OptimalTour found = find_optimal_tour(distances, options);
-  EXPECT_EQ(found.outcome, OptimalOutcome::kUndecided);
-  EXPECT_TRUE(is_tour(found.tour, 300));
-  EXPECT_EQ(tour_length(distances, found.tour), found.length);
-  EXPECT_LT(found.bound, found.length);
+  SearchOptions by_effort;
+  by_effort.effort = 1;
+  SearchOptions by_clock;
+  by_clock.seconds = 1e-9;
+  const std::atomic<bool> stopped{true};
+  SearchOptions by_stop;
+  by_stop.stop = &stopped;
+  for (const auto& [options, ended] :
+       {std::pair{by_effort, "within the effort 1"},
+        std::pair{by_clock, "after the time limit of 1e-09 s"},
+        std::pair{by_stop, "when stopped"}}) {
+    const OptimalTour found = find_optimal_tour(distances, options);
+    EXPECT_EQ(found.outcome, OptimalOutcome::kUndecided);
+    EXPECT_EQ(found.why, ended);
+    EXPECT_TRUE(is_tour(found.tour, 300));
+    EXPECT_EQ(tour_length(distances, found.tour), found.length);
+    EXPECT_LT(found.bound, found.length);
+  }
 }
 
 TEST(FindOptimalTour, StartsFromTheTourGiven) {
@@ -190,7 +203,7 @@ TEST(FindOptimalTour, StartsFromTheTourGiven) {
   const OptimalTour solved = find_optimal_tour(distances, SearchOptions());
   ASSERT_EQ(solved.outcome, OptimalOutcome::kFound);
   SearchOptions options;
-  options.seconds = 1e-9;
+  options.effort = 1;
   options.start = solved.tour;
   const OptimalTour found = find_optimal_tour(distances, options);
   EXPECT_EQ(found.length, solved.length);

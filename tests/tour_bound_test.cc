@@ -9,6 +9,7 @@
 
 #include "distances.h"
 #include "one_tree.h"
+#include "cheap_cycle.h"
 #include "optimal_tour.h"
 #include "splitmix.h"
 #include "tsp_instances.h"
@@ -39,7 +40,7 @@ void expect_bounds_prove(const Distances& distances) {
   const std::vector<int32_t> exact = exact_optimum(distances);
   EXPECT_TRUE(is_tour(exact, n));
   EXPECT_EQ(tour_length(distances, exact), optimum);
-  EXPECT_EQ(best_lower_bound(distances, 100, INT64_MAX, kNoDeadline).value,
+  EXPECT_EQ(best_lower_bound(distances, 100, INT64_MAX, no_limit()).value,
             optimum);
   if (n < 3) {
     return;
@@ -49,7 +50,7 @@ void expect_bounds_prove(const Distances& distances) {
   // than optimum + 1 hold every pair of a shortest tour.
   for (const int64_t target : {optimum, optimum + 3}) {
     Ascent ascent;
-    ascend(distances, target, kNoDeadline, &ascent);
+    ascend(distances, target, no_limit(), &ascent);
     EXPECT_LE(ascent.bound, optimum);
     const auto kept = alpha_nearest(distances, ascent.penalty, optimum + 1, 0);
     for (size_t k = 0; k < exact.size(); ++k) {
@@ -61,7 +62,7 @@ void expect_bounds_prove(const Distances& distances) {
     }
   }
   const int64_t two_cheapest = two_cheapest_bound(distances);
-  const HeldKarpResult held_karp = held_karp_bound(distances, 300, INT64_MAX);
+  const HeldKarpResult held_karp = held_karp_bound(distances, 300, INT64_MAX, no_limit());
   EXPECT_LE(two_cheapest, optimum);
   EXPECT_LE(held_karp.bound, optimum);
   EXPECT_GE(held_karp.bound, two_cheapest);
@@ -96,9 +97,9 @@ TEST(TourBound, ExactUpToSixteenCities) {
   const std::vector<uint8_t> triangle = instance_triangle(16, 5);
   const Distances distances(16, triangle.data());
   const LowerBound bound =
-      best_lower_bound(distances, 0, INT64_MAX, kNoDeadline);
+      best_lower_bound(distances, 0, INT64_MAX, no_limit());
   EXPECT_EQ(bound.proof, BoundProof::kExact);
-  const HeldKarpResult held_karp = held_karp_bound(distances, 1000, INT64_MAX);
+  const HeldKarpResult held_karp = held_karp_bound(distances, 1000, INT64_MAX, no_limit());
   EXPECT_LE(held_karp.bound, bound.value);
   EXPECT_EQ(tour_length(distances, exact_optimum(distances)), bound.value);
 }
@@ -138,11 +139,11 @@ TEST(OptimalTour, FindsTheCycleAlongTheLeastPairs) {
   }
   const std::vector<uint8_t> triangle = with_pairs_at_45(n, pairs);
   const Distances distances(n, triangle.data());
-  const LeastCycle found = least_distance_cycle(distances);
+  const LeastCycle found = least_distance_cycle(distances, no_limit());
   ASSERT_EQ(found.outcome, LeastCycleOutcome::kFound) << found.why;
   EXPECT_TRUE(is_tour(found.tour, n));
   EXPECT_EQ(tour_length(distances, found.tour), 45 * n);
-  EXPECT_EQ(least_distance_cycle(distances).tour, found.tour);
+  EXPECT_EQ(least_distance_cycle(distances, no_limit()).tour, found.tour);
   const OptimalTour optimal = find_optimal_tour(distances, SearchOptions());
   EXPECT_EQ(optimal.outcome, OptimalOutcome::kFound);
   EXPECT_EQ(optimal.length, 45 * n);
@@ -177,7 +178,7 @@ TEST(OptimalTour, SaysWhyNoTourReachesTheLeastBound) {
   for (const Case& c : cases) {
     const std::vector<uint8_t> triangle = with_pairs_at_45(n, c.pairs);
     const LeastCycle found =
-        least_distance_cycle(Distances(n, triangle.data()));
+        least_distance_cycle(Distances(n, triangle.data()), no_limit());
     EXPECT_EQ(found.outcome, LeastCycleOutcome::kAbove);
     EXPECT_EQ(found.why, c.why);
   }

@@ -484,9 +484,11 @@ class TourTest(unittest.TestCase):
 
     @unittest.skipIf(os.environ.get("GERADOR_SANITIZED") == "1",
                      "the sanitizers take no address-space limit")
-    def test_memory_that_runs_out_after_the_instance_is_said(self):
-        # Every pair at one distance: the cycle search's pairs are the whole
-        # matrix, 36 MB at 3000 cities, past a limit the instance fits in.
+    def test_search_takes_no_memory_of_the_size_of_the_matrix(self):
+        # Every pair at one distance: were the cycle search to hold the
+        # pairs at the least distance, they would be the whole matrix,
+        # 36 MB at 3000 cities, past a limit the instance fits in. It holds
+        # them only while they are few a city, so any tour is proven here.
         n = 3000
         row = " ".join(["7"] * n)
         write(self.path("flat.txt"), f"{n}\n" + "\n".join(
@@ -497,10 +499,10 @@ class TourTest(unittest.TestCase):
             capture_output=True, stdin=subprocess.DEVNULL,
             preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS,
                                                   (limit, limit)))
-        self.assertEqual((done.returncode, done.stderr), (1, (
-            "gerador-tour: flat.txt: not enough memory for the work on its "
-            "3000 cities\n").encode()))
-        self.assertFalse(os.path.exists(self.path("flat.tour")))
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertRegex(done.stdout.decode(), "^flat.tour: optimal tour, "
+                         "length 21000: every distance is at least 7 and "
+                         "every step of this tour is 7; effort \\d+ of 40000\n$")
 
     def test_optimal_tours_agree_with_the_readmes_table(self):
         self.batch(["-n", "1000", "-s", "1000-1019", "-f", "tsplib-upper"])
@@ -515,10 +517,11 @@ class TourTest(unittest.TestCase):
             self.assertTrue(tour[2].startswith(
                 f"COMMENT: optimal tour, length {optimum}: "), tour[2])
             if seed not in ABOVE_AT_1000:
-                self.assertEqual(
+                self.assertRegex(
                     done.stdout.decode(),
-                    f"{seed}.tour: optimal tour, length 45000: every distance "
-                    "is at least 45 and every step of this tour is 45\n")
+                    f"^{seed}.tour: optimal tour, length 45000: every distance "
+                    "is at least 45 and every step of this tour is 45; "
+                    "effort \\d+ of 40000\n$")
             check = self.tour([instance, f"{seed}.tour"])
             self.assertEqual(check.returncode, 0, check.stderr)
             self.assertTrue(check.stdout.decode().endswith(
@@ -543,7 +546,8 @@ class TourTest(unittest.TestCase):
                           "n300-s1.tsp", "-o", "t.tour"])
         self.assertEqual(done.returncode, 3, done.stderr)
         self.assertRegex(done.stderr.decode(),
-                         r"^gerador-tour: n300-s1.tsp: undecided after 1e-06 s: "
+                         r"^gerador-tour: n300-s1.tsp: undecided after the "
+                         r"time limit of 1e-06 s: "
                          r"the shortest tour found is \d+ long, \d+ above "
                          r"the bound \d+ \(\d+\.\d+%\)\n$")
         self.assertFalse(os.path.exists(self.path("t.tour")))
@@ -565,21 +569,22 @@ class TourTest(unittest.TestCase):
         # The batch names each instance it leaves undecided, writes it no
         # tour, and ends with status 3.
         done = run(BATCH, ["-n", "300", "-s", "1,2", "--optimal",
-                           "--time-limit", "0.000001", "-o", "b"], self.dir)
+                           "--effort", "1", "-o", "b"], self.dir)
         self.assertEqual(done.returncode, 3, done.stderr)
         lines = done.stderr.decode().splitlines()
         self.assertEqual(len(lines), 2, lines)
         for line, seed in zip(lines, (1, 2)):
             self.assertRegex(line, rf"^gerador-batch: b/n300-s{seed}.txt: "
-                             r"undecided after 1e-06 s: the shortest tour "
+                             r"undecided within the effort 1: the shortest tour "
                              r"found is \d+ long, \d+ above the bound \d+ "
                              r"\(\d+\.\d+%\); no tour written$")
         self.assertEqual(sorted(os.listdir(self.path("b"))),
                          ["n300-s1.txt", "n300-s2.txt"])
-        done = run(BATCH, ["-n", "300", "-s", "1", "--time-limit", "5"],
-                   self.dir)
-        self.assertEqual(done.returncode, 2, done.stderr)
-        self.assertIn(b"--time-limit is for --optimal", done.stderr)
+        for option in (["--time-limit", "5"], ["--effort", "5"]):
+            done = run(BATCH, ["-n", "300", "-s", "1"] + option, self.dir)
+            self.assertEqual(done.returncode, 2, done.stderr)
+            self.assertIn(f"{option[0]} is for --optimal".encode(),
+                          done.stderr)
         # Pairs at 45 that form an unbalanced complete bipartite graph, 8
         # cities against 10, the rest at 90: no tour is 45·n, and the
         # shortest crosses 16 times and takes two pairs at 90.
@@ -593,6 +598,9 @@ class TourTest(unittest.TestCase):
         for args in ([], ["--optimal", "x", "y", "z"], ["x", "-o", "y"],
                      ["--optimal", "--time-limit", "0", "i"],
                      ["--optimal", "--time-limit", "1e3", "i"],
+                     ["--optimal", "--effort", "0", "i"],
+                     ["--optimal", "--effort", "1.5", "i"],
+                     ["--effort", "4611686018428", "i"],
                      ["--bound-iterations", "x", "i"], ["--nope", "i"],
                      ["--optimal", "--tsv", "i"]):
             done = self.tour(args)

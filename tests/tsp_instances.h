@@ -12,12 +12,17 @@
 
 #include "distances.h"
 #include "one_tree.h"
+#include "work_budget.h"
 #include "splitmix.h"
 #include "triangle.h"
 
 namespace gerador {
 
-inline const Clock::time_point kNoDeadline = Clock::time_point::max();
+// A budget that no test's search spends.
+inline WorkBudget* no_limit() {
+  static WorkBudget budget(kMostEffort);
+  return &budget;
+}
 
 // gerador's instance of n cities and this seed, as its triangle.
 inline std::vector<uint8_t> instance_triangle(int32_t n, uint32_t seed) {

@@ -29,9 +29,9 @@ diagonal; read and write take any symmetric matrix of integers from 0 to
 
 from ._core import __version__
 from ._instances import FORMATS, NotAnInstance, instance, read, write
-from ._tours import (Check, OptimalTour, check, lower_bound, optimal_tour,
-                     read_tour, tour_length)
+from ._tours import (DEFAULT_EFFORT, MOST_EFFORT, Check, OptimalTour, check,
+                     lower_bound, optimal_tour, read_tour, tour_length)
 
-__all__ = ["Check", "FORMATS", "NotAnInstance", "OptimalTour", "__version__",
+__all__ = ["Check", "DEFAULT_EFFORT", "FORMATS", "MOST_EFFORT", "NotAnInstance", "OptimalTour", "__version__",
            "check", "instance", "lower_bound", "optimal_tour", "read",
            "read_tour", "tour_length", "write"]

@@ -1,6 +1,8 @@
 """Tours: read from a file, measured, checked against a proven bound, and
 found shortest with a proof, by the library that gerador-tour runs."""
 
+import math
+import numbers
 from typing import List, NamedTuple, Optional, Sequence
 
 import numpy as np
@@ -24,8 +26,9 @@ class Check(NamedTuple):
 
 class OptimalTour(NamedTuple):
     """A tour that optimal_tour() found: proven shortest where `optimal`,
-    with `proof` saying why; otherwise the shortest found in the time,
-    and a bound that no tour beats."""
+    with `proof` saying why; otherwise the shortest found within the
+    effort, a bound that no tour beats, and in `proof` what ended the
+    search."""
     tour: List[int]
     length: int
     bound: int
@@ -43,13 +46,45 @@ def cities_of(tour) -> List[int]:
     return order.astype(np.int64).tolist()
 
 
+MOST_ITERATIONS = 1_000_000
+DEFAULT_EFFORT = _core.DEFAULT_EFFORT
+MOST_EFFORT = _core.MOST_EFFORT
+
+
 def iterations_of(iterations: Optional[int]) -> int:
+    """The 1-trees asked for, or -1 for the default of the instance."""
     if iterations is None:
         return -1
     iterations = integer(iterations, "iterations")
-    if iterations < 0:
-        raise ValueError(f"iterations are 0 or more, not {iterations}")
+    if not 0 <= iterations <= MOST_ITERATIONS:
+        raise ValueError(f"iterations are 0 to {MOST_ITERATIONS}, not "
+                         f"{iterations}")
     return iterations
+
+
+def effort_of(effort: Optional[int]) -> int:
+    """The work a search may do, in gerador-tour's units of --effort."""
+    if effort is None:
+        return DEFAULT_EFFORT
+    effort = integer(effort, "effort")
+    if not 1 <= effort <= MOST_EFFORT:
+        raise ValueError(f"effort is 1 to {MOST_EFFORT}, not {effort}")
+    return effort
+
+
+def seconds_of(time_limit: Optional[float]) -> float:
+    """A wall-clock cap in seconds, or 0 for none; infinity is none."""
+    if time_limit is None:
+        return 0.0
+    if isinstance(time_limit, (bool, np.bool_)) or not isinstance(
+            time_limit, numbers.Real):
+        raise TypeError(f"time_limit is a number of seconds, not "
+                        f"{type(time_limit).__name__}")
+    seconds = float(time_limit)
+    if not seconds > 0:
+        raise ValueError(f"time_limit is a number of seconds above 0, not "
+                         f"{time_limit}")
+    return 0.0 if math.isinf(seconds) else seconds
 
 
 def read_tour(path: PathLike, n: Optional[int] = None) -> List[int]:
@@ -74,50 +109,67 @@ def tour_length(d: "np.typing.ArrayLike", tour: Sequence[int]) -> int:
     """The length of the closed tour that visits the cities in the order
     given and returns to the first: the sum of d[a, b] over its steps.
 
-    The tour must name each city of d, 0 to n - 1, exactly once; otherwise
-    ValueError names the first fault (a city out of range, a city twice, a
-    city missing).
+    d must be what read() returns: square, of integers from 0 to
+    2147483647, symmetric, 0 on its diagonal. The tour must name each city
+    of d, 0 to n - 1, exactly once. Otherwise ValueError names the first
+    fault (an asymmetric pair, a city out of range, a city twice, ...).
     """
     return _core.tour_length(matrix(d), cities_of(tour))
 
 
 def lower_bound(d: "np.typing.ArrayLike", iterations: Optional[int] = None,
-                time_limit: Optional[float] = None) -> int:
+                time_limit: Optional[float] = None,
+                effort: Optional[int] = None) -> int:
     """A length no tour of d can beat, proven as gerador-tour proves it,
     and the same number: the best of n times the least distance, each
-    city's two cheapest pairs, and Held and Karp's 1-trees (by default as
-    many as gerador-tour takes for n cities, or `iterations`, stopping at
-    `time_limit` seconds). Every bound is exact in integers.
+    city's two cheapest pairs (and the pairs that could serve two cities
+    short of them), and Held and Karp's 1-trees (by default as many as
+    gerador-tour takes for n cities, or `iterations`, 0 to 1000000).
+    Every bound is exact in integers.
+
+    `effort` bounds the work as gerador-tour's --effort does (1 to
+    MOST_EFFORT, by default DEFAULT_EFFORT), the same on every machine;
+    `time_limit`, seconds above 0, also caps it by the clock, which makes
+    the answer depend on the machine. d must be what read() returns: a
+    square matrix of integers from 0 to 2147483647, symmetric, 0 on its
+    diagonal; anything else is ValueError, before any work.
     """
-    seconds = 0.0 if time_limit is None else float(time_limit)
-    return _core.lower_bound(matrix(d), iterations_of(iterations), seconds)
+    iterations = iterations_of(iterations)
+    effort = effort_of(effort)
+    seconds = seconds_of(time_limit)
+    return _core.lower_bound(matrix(d), iterations, effort, seconds)
 
 
 def check(d: "np.typing.ArrayLike", tour: Sequence[int],
           iterations: Optional[int] = None,
-          time_limit: Optional[float] = None) -> Check:
+          time_limit: Optional[float] = None,
+          effort: Optional[int] = None) -> Check:
     """The tour checked as gerador-tour checks it: its length, the bound
     (raised toward the length, so a shortest tour is proven so where the
-    bound can reach it), the gap and whether the tour is optimal. A tour
-    that is not one of d's raises ValueError, as tour_length does.
+    bound can reach it), the gap and whether the tour is optimal. The
+    arguments are lower_bound's; a tour that is not one of d's raises
+    ValueError, as tour_length does.
     """
-    seconds = 0.0 if time_limit is None else float(time_limit)
-    return Check(**_core.check(matrix(d), cities_of(tour),
-                               iterations_of(iterations), seconds))
+    iterations = iterations_of(iterations)
+    effort = effort_of(effort)
+    seconds = seconds_of(time_limit)
+    return Check(**_core.check(matrix(d), cities_of(tour), iterations, effort,
+                               seconds))
 
 
 def optimal_tour(d: "np.typing.ArrayLike",
-                 time_limit: float = 60) -> OptimalTour:
+                 time_limit: Optional[float] = None,
+                 effort: Optional[int] = None) -> OptimalTour:
     """A shortest tour of d with its proof, as gerador-tour --optimal
-    finds it: the same tour every run for the same d. Where the proof is
-    not found within time_limit seconds, the shortest tour found and a
-    bound, with `optimal` False.
+    finds it: the same tour for the same d and effort on every machine.
+    Where the proof is not found within `effort` (as lower_bound's), or
+    within `time_limit` seconds where one is given, the shortest tour
+    found and a bound below it, with `optimal` False and `proof` saying
+    what ended the search. d is checked as lower_bound checks it.
     """
-    seconds = float(time_limit)
-    if not seconds > 0:
-        raise ValueError(f"time_limit is a number of seconds above 0, not "
-                         f"{time_limit}")
+    effort = effort_of(effort)
+    seconds = seconds_of(time_limit)
     d = matrix(d)
     if d.shape[0] == 0:
         raise ValueError("d has no city: a tour needs one")
-    return OptimalTour(**_core.optimal_tour(d, seconds))
+    return OptimalTour(**_core.optimal_tour(d, effort, seconds))

@@ -8,7 +8,6 @@
 #include <pybind11/stl.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -29,6 +28,7 @@
 #include "tour_reader.h"
 #include "tour_summary.h"
 #include "version.h"
+#include "work_budget.h"
 
 namespace py = pybind11;
 
@@ -52,19 +52,20 @@ Matrix array_of(gerador::Matriz matrix, int32_t n) {
                 owned->get(), owner);
 }
 
-// The distances of a square C-ordered int32 array, which the caller keeps.
+// The distances of a square C-ordered int32 array, which the caller keeps,
+// once they are seen to be an instance's: what the readers refuse, no
+// bound or tour is computed of, as ValueError.
 gerador::Distances distances_of(const Matrix& d) {
-  return gerador::Distances::of_matrix(static_cast<int32_t>(d.shape(0)),
-                                       d.data());
-}
-
-gerador::Clock::time_point deadline_after(double seconds) {
-  if (seconds <= 0) {
-    return gerador::Clock::time_point::max();
+  const int32_t n = static_cast<int32_t>(d.shape(0));
+  std::string fault;
+  {
+    py::gil_scoped_release others_run;
+    fault = gerador::matrix_fault(d.data(), n);
   }
-  return gerador::Clock::now() +
-         std::chrono::duration_cast<gerador::Clock::duration>(
-             std::chrono::duration<double>(seconds));
+  if (!fault.empty()) {
+    throw std::invalid_argument(fault);
+  }
+  return gerador::Distances::of_matrix(n, d.data());
 }
 
 // Raises a failure to open or read path as Python's open would raise it:
@@ -239,30 +240,36 @@ void check_tour(const Matrix& d, const std::vector<int32_t>& tour) {
 }
 
 int64_t tour_length(const Matrix& d, const std::vector<int32_t>& tour) {
+  const gerador::Distances distances = distances_of(d);
   check_tour(d, tour);
-  return gerador::tour_length(distances_of(d), tour);
+  return gerador::tour_length(distances, tour);
 }
 
 // The best bound, as gerador-tour finds it; `enough` a tour's length.
 gerador::LowerBound bound_of(const Matrix& d, int iterations, int64_t enough,
-                             double seconds) {
-  const int32_t n = static_cast<int32_t>(d.shape(0));
+                             int64_t effort, double seconds) {
+  const gerador::Distances distances = distances_of(d);
   py::gil_scoped_release others_run;
+  gerador::WorkBudget budget(effort, seconds);
   return gerador::best_lower_bound(
-      distances_of(d),
-      iterations >= 0 ? iterations : gerador::default_bound_iterations(n),
-      enough, deadline_after(seconds));
+      distances,
+      iterations >= 0 ? iterations
+                      : gerador::default_bound_iterations(distances.n()),
+      enough, &budget);
 }
 
-int64_t lower_bound(const Matrix& d, int iterations, double seconds) {
-  return bound_of(d, iterations, std::numeric_limits<int64_t>::max(), seconds)
+int64_t lower_bound(const Matrix& d, int iterations, int64_t effort,
+                    double seconds) {
+  return bound_of(d, iterations, std::numeric_limits<int64_t>::max(), effort,
+                  seconds)
       .value;
 }
 
 py::dict check(const Matrix& d, const std::vector<int32_t>& tour,
-               int iterations, double seconds) {
+               int iterations, int64_t effort, double seconds) {
   const int64_t length = tour_length(d, tour);
-  const gerador::LowerBound bound = bound_of(d, iterations, length, seconds);
+  const gerador::LowerBound bound =
+      bound_of(d, iterations, length, effort, seconds);
   py::dict result;
   result["length"] = length;
   result["bound"] = bound.value;
@@ -275,13 +282,15 @@ py::dict check(const Matrix& d, const std::vector<int32_t>& tour,
   return result;
 }
 
-py::dict optimal_tour(const Matrix& d, double seconds) {
+py::dict optimal_tour(const Matrix& d, int64_t effort, double seconds) {
+  const gerador::Distances distances = distances_of(d);
   gerador::OptimalTour found;
   {
     py::gil_scoped_release others_run;
     gerador::SearchOptions options;
+    options.effort = effort;
     options.seconds = seconds;
-    found = gerador::find_optimal_tour(distances_of(d), options);
+    found = gerador::find_optimal_tour(distances, options);
   }
   py::dict result;
   result["tour"] = found.tour;
@@ -316,6 +325,8 @@ PYBIND11_MODULE(_core, module) {
       py::str("The compiled core of gerador; use the package gerador.");
   module.attr("__version__") = std::string(gerador::kVersion);
   module.attr("LARGEST_COUNT") = gerador::kLargestCount;
+  module.attr("DEFAULT_EFFORT") = gerador::kDefaultEffort;
+  module.attr("MOST_EFFORT") = gerador::kMostEffort;
   py::register_exception<InputFault>(module, "NotAnInstance", PyExc_ValueError);
   module.def("instance", &make_instance);
   module.def("read", &read_instance);

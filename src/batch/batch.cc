@@ -45,6 +45,26 @@ bool take_instance(WorkQueue* queue, Instance* instance, uint64_t* taken) {
   return true;
 }
 
+// A shortest tour of the instance within the batch's budget, counted on
+// the progress line; the batch's stop ends it.
+OptimalTour search_optimal(const BatchOptions& options, const Instance& instance,
+                           const uint8_t* triangle, Progress* progress) {
+  SearchOptions search;
+  search.effort = options.effort;
+  search.seconds = options.time_limit;
+  search.stop = &stop_requested();
+  int64_t counted = 0;
+  search.progress = [&](const SearchProgress& news) {
+    count_effort(progress, news.effort - counted);
+    counted = news.effort;
+  };
+  const OptimalTour found =
+      find_optimal_tour(Distances(instance.n, triangle), search);
+  count_search(progress, found.outcome == OptimalOutcome::kFound, found.effort,
+               counted);
+  return found;
+}
+
 // Writes the instance's text to fp, stopping when the batch does. With
 // --optimal, then looks for a shortest tour of it, as *optimal.
 Result write_instance(const BatchOptions& options, const Instance& instance,
@@ -95,9 +115,13 @@ Result write_instance(const BatchOptions& options, const Instance& instance,
     filler.join();
   }
   if (result.done() && options.optimal) {
-    SearchOptions search;
-    search.seconds = options.time_limit;
-    *optimal = find_optimal_tour(Distances(instance.n, triangle.get()), search);
+    *optimal = search_optimal(options, instance, triangle.get(), progress);
+    // A search that the stop ended leaves its instance unfinished: the
+    // batch's files are the instance and its proof, or nothing.
+    if (optimal->outcome != OptimalOutcome::kFound &&
+        stop_requested().load()) {
+      return stopped();
+    }
   }
   return result;
 }
@@ -162,7 +186,7 @@ void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
       } else if (options.optimal) {
         std::lock_guard<std::mutex> hold(queue->lock);
         queue->undecided[position] =
-            paths[0] + ": " + undecided_text(optimal, options.time_limit) +
+            paths[0] + ": " + undecided_text(optimal) +
             "; no tour written";
       }
       show_in_place(progress, paths);
@@ -213,7 +237,7 @@ int run_batch(const BatchOptions& options, unsigned jobs) {
     instances += made;
   }
   Progress progress;
-  if (!start_progress(&progress, instances, expected)) {
+  if (!start_progress(&progress, instances, expected, options.optimal)) {
     say("cannot start a thread to print the paths");
     return 1;
   }

@@ -17,7 +17,7 @@ namespace gerador {
 const char kBatchUsage[] =
     "usage: gerador-batch -n CITIES [-n CITIES ...] -s SEEDS [-s SEEDS ...] "
     "[-f FORMAT] [-o DIR] [-j JOBS] [-S] [--part I/P] [--optimal "
-    "[--time-limit SECONDS]] [--list]\n";
+    "[--effort N] [--time-limit SECONDS]] [--list]\n";
 
 const char kBatchHelp[] =
     "Writes instances of the travelling-salesman problem, one file each,\n"
@@ -38,9 +38,14 @@ const char kBatchHelp[] =
     "             batch (counts, then seeds), for part I of P machines\n"
     "  --optimal  beside each instance, nCITIES-sSEED.opt.tour, a tour\n"
     "             proven shortest\n"
+    "  --effort N how much work --optimal may do on each instance: N units\n"
+    "             of a million steps, about a millisecond each (default:\n"
+    "             40000, about a minute); the same N gives the same tours and\n"
+    "             statuses on any machine, at any load, with any -j; an\n"
+    "             instance left undecided is named, and the status is 3\n"
     "  --time-limit SECONDS\n"
-    "             how long --optimal searches each instance (default: 60);\n"
-    "             an instance left undecided is named, and the status is 3\n"
+    "             also stop each search after SECONDS of wall time (default:\n"
+    "             no limit); what is proven then depends on the machine\n"
     "  --list     writes nothing: prints each instance's count, seed and\n"
     "             file (and --optimal's tour file), tab-separated\n"
     "  --version  the version\n"
@@ -296,6 +301,17 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
       options->list = true;
       continue;
     }
+    if (argument == "--effort") {
+      if (k + 1 == arguments.size()) {
+        *error = "--effort needs a value";
+        return false;
+      }
+      if (!read_effort(arguments[++k], &options->effort, error)) {
+        return false;
+      }
+      options->effort_given = true;
+      continue;
+    }
     if (argument == "--time-limit") {
       if (k + 1 == arguments.size()) {
         *error = "--time-limit needs a value";
@@ -369,6 +385,10 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
   }
   if (options->time_limit_given && !options->optimal) {
     *error = "--time-limit is for --optimal";
+    return false;
+  }
+  if (options->effort_given && !options->optimal) {
+    *error = "--effort is for --optimal";
     return false;
   }
   if (options->counts.empty()) {

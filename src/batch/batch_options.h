@@ -8,6 +8,7 @@
 
 #include "hidden_file.h"
 #include "matrix_text.h"
+#include "work_budget.h"
 
 namespace gerador {
 
@@ -37,7 +38,9 @@ struct BatchOptions {
   unsigned jobs = 0;       // 0 for the number of processors
   bool sync = false;       // each file on the disk before it takes its name
   bool optimal = false;    // a proven shortest tour beside each instance
-  double time_limit = 60;  // seconds of --optimal's search each
+  int64_t effort = kDefaultEffort;  // the work of --optimal's search each
+  bool effort_given = false;
+  double time_limit = 0;  // a wall-clock cap on each search; 0 for none
   bool time_limit_given = false;
   bool list = false;  // the batch's instances and files, nothing written
   bool help = false;

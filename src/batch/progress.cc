@@ -22,6 +22,31 @@ constexpr double kMeanDistanceToken = 3.45;
 constexpr double kBytesPerUnit = 1000.0;
 constexpr double kNpyEntryBytes = 4.0;
 
+// The searches' news, and the time left by their effort: the effort the
+// ended searches took on average, for each one not yet ended, less what
+// those under way have used, at the rate effort has been used so far.
+std::string search_news(const Progress& progress, double seconds) {
+  const uint64_t proven = progress.proven.load();
+  const uint64_t undecided = progress.undecided.load();
+  const int64_t effort = progress.effort.load();
+  std::string news = ", " + std::to_string(proven) + " proven, " +
+                     std::to_string(undecided) + " undecided, effort " +
+                     std::to_string(effort);
+  const uint64_t ended = proven + undecided;
+  const double rate = seconds > 0 ? effort / seconds : 0;
+  if (ended > 0 && ended < progress.instances && rate > 0) {
+    const double mean =
+        static_cast<double>(progress.searched_effort.load()) / ended;
+    const double in_flight =
+        static_cast<double>(effort - progress.searched_effort.load());
+    const double left = std::max(
+        0.0, mean * static_cast<double>(progress.instances - ended) - in_flight);
+    news += ", about " + std::to_string(static_cast<uint64_t>(left / rate + 1)) +
+            " s left";
+  }
+  return news;
+}
+
 void draw_line(Progress* progress, uint64_t done) {
   if (!progress->shown) {
     return;
@@ -30,6 +55,14 @@ void draw_line(Progress* progress, uint64_t done) {
   const double seconds = std::chrono::duration<double>(
                              std::chrono::steady_clock::now() - progress->start)
                              .count();
+  if (progress->optimal) {
+    draw_status(&progress->line,
+                std::to_string(done) + "/" +
+                    std::to_string(progress->instances) + " instances, " +
+                    bytes_text(static_cast<double>(written)) + " written" +
+                    search_news(*progress, seconds));
+    return;
+  }
   const double rate = seconds > 0 ? written / seconds : 0;
   std::string line = std::to_string(done) + "/" +
                      std::to_string(progress->instances) + " instances, " +
@@ -124,8 +157,10 @@ uint64_t expected_bytes(InstanceFormat format, int32_t n) {
   return static_cast<uint64_t>(off_diagonal * kMeanDistanceToken + 2.0 * n);
 }
 
-bool start_progress(Progress* progress, uint64_t instances, uint64_t expected) {
+bool start_progress(Progress* progress, uint64_t instances, uint64_t expected,
+                    bool optimal) {
   progress->shown = is_terminal(stderr);
+  progress->optimal = optimal;
   progress->instances = instances;
   progress->expected = expected;
   progress->start = std::chrono::steady_clock::now();
@@ -141,6 +176,17 @@ bool start_progress(Progress* progress, uint64_t instances, uint64_t expected) {
 
 void count_written(Progress* progress, uint64_t bytes) {
   progress->bytes_written.fetch_add(bytes);
+}
+
+void count_effort(Progress* progress, int64_t effort) {
+  progress->effort.fetch_add(effort);
+}
+
+void count_search(Progress* progress, bool proven, int64_t effort,
+                  int64_t counted) {
+  progress->effort.fetch_add(effort - counted);
+  progress->searched_effort.fetch_add(effort);
+  (proven ? progress->proven : progress->undecided).fetch_add(1);
 }
 
 void show_in_place(Progress* progress, const std::vector<std::string>& paths) {

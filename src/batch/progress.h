@@ -33,6 +33,13 @@ struct Progress {
   bool finishing = false;
   bool finished = false;
   std::atomic<uint64_t> bytes_written{0};
+  // With --optimal: the searches ended, proven or not, the effort they
+  // used, and the effort of every search so far, those under way too.
+  bool optimal = false;
+  std::atomic<uint64_t> proven{0};
+  std::atomic<uint64_t> undecided{0};
+  std::atomic<int64_t> searched_effort{0};
+  std::atomic<int64_t> effort{0};
   // The line, drawn only by the thread.
   bool shown = false;
   uint64_t instances = 0;
@@ -44,11 +51,21 @@ struct Progress {
 };
 
 // Starts showing the progress of `instances` files of about `expected`
-// bytes in all. False when its thread cannot be started.
-bool start_progress(Progress* progress, uint64_t instances, uint64_t expected);
+// bytes in all, and with `optimal` of their searches. False when its
+// thread cannot be started.
+bool start_progress(Progress* progress, uint64_t instances, uint64_t expected,
+                    bool optimal);
 
 // Counts bytes written to the files.
 void count_written(Progress* progress, uint64_t bytes);
+
+// Counts effort that a search under way has used.
+void count_effort(Progress* progress, int64_t effort);
+
+// Counts a search that has ended, proven or undecided, which used
+// `effort`, of which count_effort has counted `counted`.
+void count_search(Progress* progress, bool proven, int64_t effort,
+                  int64_t counted);
 
 // Shows that an instance's files are in place, at these paths: they are
 // printed soon, one a line. A standard output that fails stops the batch,

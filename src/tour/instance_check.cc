@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <limits>
 #include <new>
 #include <thread>
@@ -61,14 +60,12 @@ InstanceReport check_instance(const StudyInstance& instance,
       }
       report.tours.push_back(std::move(tour));
     }
-    const auto deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double>(settings.time_limit));
+    WorkBudget budget(settings.effort, settings.time_limit);
     const int iterations = settings.bound_iterations >= 0
                                ? settings.bound_iterations
                                : default_bound_iterations(data.n);
     report.bound = best_lower_bound(distances, iterations,
-                                    shortest_length(report.tours), deadline);
+                                    shortest_length(report.tours), &budget);
   } catch (const std::bad_alloc&) {
     unchecked();
     report.fault = "not enough memory for the work on its " +

@@ -39,6 +39,7 @@ std::string tour_name(const std::string& instance) {
 constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 
 struct SearchLine {
+  int64_t effort = 0;
   StatusLine line;
   Clock::time_point start = Clock::now();
   Clock::time_point drawn;
@@ -52,11 +53,14 @@ struct SearchLine {
     const double seconds = std::chrono::duration<double>(now - start).count();
     char text[200];
     std::snprintf(text, sizeof text,
-                  "bound %lld, best tour %lld, gap %lld, %lld nodes, %.0f s",
+                  "bound %lld, best tour %lld, gap %lld, %lld nodes, "
+                  "effort %lld of %lld, %.0f s",
                   static_cast<long long>(news.bound),
                   static_cast<long long>(news.best),
                   static_cast<long long>(news.best - news.bound),
-                  static_cast<long long>(news.nodes), seconds);
+                  static_cast<long long>(news.nodes),
+                  static_cast<long long>(news.effort),
+                  static_cast<long long>(effort), seconds);
     draw_status(&line, text);
   }
 };
@@ -93,6 +97,7 @@ int write_tour(const TourOptions& options, const OptimalTour& found) {
 int run_optimal(const TourOptions& options, const InstanceData& instance) {
   const Distances distances = instance.distances();
   SearchOptions search;
+  search.effort = options.effort;
   search.seconds = options.time_limit;
   if (!options.start.empty()) {
     TourCheck start = read_tour(options.start, instance.n);
@@ -103,13 +108,14 @@ int run_optimal(const TourOptions& options, const InstanceData& instance) {
     search.start = std::move(start.tour);
   }
   SearchLine line;
+  line.effort = options.effort;
   if (is_terminal(stderr)) {
     search.progress = [&line](const SearchProgress& news) { line.draw(news); };
   }
   const OptimalTour found = find_optimal_tour(distances, search);
   clear_status(&line.line);
   if (found.outcome != OptimalOutcome::kFound) {
-    say(options.instance + ": " + undecided_text(found, options.time_limit));
+    say(options.instance + ": " + undecided_text(found));
     return kUndecided;
   }
   return write_tour(options, found);

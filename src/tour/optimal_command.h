@@ -14,9 +14,9 @@ constexpr int kUndecided = 3;
 
 // Looks for a shortest tour of the instance, from options.start where one
 // is given, and writes it to options.output, whole or not at all, or to
-// standard output. Undecided within options.time_limit, writes nothing
-// and says on standard error how far the search came. Returns the
-// program's status.
+// standard output. Undecided within the effort or the time limit, writes
+// nothing and says on standard error how far the search came and what
+// ended it. Returns the program's status.
 int run_optimal(const TourOptions& options, const InstanceData& instance);
 
 }  // namespace gerador

@@ -6,10 +6,10 @@ namespace gerador {
 
 const char kTourUsage[] =
     "usage: gerador-tour [--tsv [--no-header]] [--summary] [-j JOBS]\n"
-    "                    [--bound-iterations N] [--time-limit SECONDS]\n"
-    "                    INSTANCE [TOUR...] | FOLDER...\n"
-    "       gerador-tour --optimal [--time-limit SECONDS] INSTANCE [TOUR]\n"
-    "                    [-o FILE]\n";
+    "                    [--bound-iterations N] [--effort N]\n"
+    "                    [--time-limit SECONDS] INSTANCE [TOUR...] | FOLDER...\n"
+    "       gerador-tour --optimal [--effort N] [--time-limit SECONDS]\n"
+    "                    INSTANCE [TOUR] [-o FILE]\n";
 
 const char kTourHelp[] =
     "Checks that each TOUR visits every city of INSTANCE once, gives its\n"
@@ -32,17 +32,22 @@ const char kTourHelp[] =
     "             up to 1000 cities, fewer above)\n"
     "  --optimal  find a shortest tour of INSTANCE and its proof, and write\n"
     "             it in TSPLIB; TOUR, if given, is where the search starts\n"
+    "  --effort N how much work --optimal's search, or the bound's ascent\n"
+    "             toward a tour close above it, may do: N units of a million\n"
+    "             steps, about a millisecond each (default: 40000, about a\n"
+    "             minute); the same N gives the same answer on any machine\n"
     "  --time-limit SECONDS\n"
-    "             how long --optimal searches, or the bound's ascent goes on\n"
-    "             toward a tour close above it (default: 60)\n"
+    "             also stop that work after SECONDS of wall time (default:\n"
+    "             no limit); the answer then depends on the machine's speed\n"
+    "             and load, so a study that must be repeated uses --effort\n"
     "  -o FILE    the file for --optimal's tour (default: standard output)\n"
     "  --version  the version\n"
     "  -h         this help\n"
     "\n"
     "Status: 0 every instance read and every tour valid (with --optimal: a\n"
     "proven shortest tour written), 1 an invalid tour or an unreadable\n"
-    "file, 2 a usage error, 3 with --optimal: undecided within the time\n"
-    "limit, nothing written.\n";
+    "file, 2 a usage error, 3 with --optimal: undecided within the effort\n"
+    "or the time limit, nothing written.\n";
 
 namespace {
 
@@ -73,7 +78,8 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
     } else if (argument == "--optimal") {
       options->optimal = true;
     } else if (argument == "-o" || argument == "--bound-iterations" ||
-               argument == "--time-limit" || argument == "-j") {
+               argument == "--effort" || argument == "--time-limit" ||
+               argument == "-j") {
       if (k + 1 == arguments.size()) {
         *error = argument + " needs a value";
         return false;
@@ -94,6 +100,12 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
           return false;
         }
         options->jobs = static_cast<int>(jobs);
+        continue;
+      }
+      if (argument == "--effort") {
+        if (!read_effort(value, &options->effort, error)) {
+          return false;
+        }
         continue;
       }
       if (argument == "--time-limit") {

@@ -2,8 +2,11 @@
 #ifndef GERADOR_TOUR_OPTIONS_H_
 #define GERADOR_TOUR_OPTIONS_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "work_budget.h"
 
 namespace gerador {
 
@@ -17,7 +20,8 @@ struct TourOptions {
   bool optimal = false;
   std::string output;         // --optimal's -o: empty for standard output
   int bound_iterations = -1;  // -1 for the default of the instance's size
-  double time_limit = 60;     // seconds for --optimal, or for the ascent
+  int64_t effort = kDefaultEffort;  // the work a bound or a search may do
+  double time_limit = 0;  // a wall-clock cap on that work; 0 for none
   std::string start;          // --optimal's starting tour, or none
   bool help = false;
   bool version = false;

@@ -54,7 +54,7 @@ class BranchAndBound {
  public:
   BranchAndBound(const Distances& distances,
                  const std::vector<std::vector<int32_t>>& pairs,
-                 Clock::time_point deadline,
+                 WorkBudget* budget,
                  const std::function<void(int64_t)>& progress,
                  int64_t* best_length, std::vector<int32_t>* best_tour)
       : n_(distances.n()),
@@ -63,7 +63,7 @@ class BranchAndBound {
         allowed_(size_t(n_), 0),
         groups_(n_),
         degree_(size_t(n_)),
-        deadline_(deadline),
+        budget_(budget),
         progress_(progress),
         best_length_(best_length),
         best_tour_(best_tour) {
@@ -92,16 +92,25 @@ class BranchAndBound {
     BranchSearch result;
     const bool feasible = std::all_of(allowed_.begin(), allowed_.end(),
                                       [](int32_t a) { return a >= 2; });
-    timed_out_ = false;
+    out_of_budget_ = false;
     if (feasible) {
       search(std::move(penalty), kRootAscent);
     }
-    result.proven = !timed_out_;
+    result.proven = !out_of_budget_;
     result.nodes = nodes_;
     return result;
   }
 
  private:
+  // A 1-tree's work: sorting the allowed pairs and joining them.
+  int64_t one_tree_steps() const {
+    int64_t steps = static_cast<int64_t>(edges_.size());
+    for (size_t rest = edges_.size(); rest > 1; rest /= 2) {
+      steps += static_cast<int64_t>(edges_.size());
+    }
+    return steps;
+  }
+
   int64_t cost(const Edge& e, const std::vector<int64_t>& penalty) const {
     return e.distance * kPenaltyScale + penalty[size_t(e.u)] +
            penalty[size_t(e.v)];
@@ -112,6 +121,10 @@ class BranchAndBound {
   // least spanning tree among those that hold them. False when there is
   // none, so no tour keeps the constraints. Sets tree_, degree_, cost_.
   bool one_tree(const std::vector<int64_t>& penalty) {
+    if (!budget_->spend(one_tree_steps())) {
+      out_of_budget_ = true;
+      return false;
+    }
     groups_.reset();
     tree_.clear();
     std::fill(degree_.begin(), degree_.end(), 0);
@@ -247,8 +260,8 @@ class BranchAndBound {
   // pairs in the tree, the tours without e1; with e1 but not e2; and with
   // both. Every tour of the subproblem is in exactly one part.
   void search(std::vector<int64_t> penalty, int ascent) {
-    if (Clock::now() >= deadline_) {
-      timed_out_ = true;
+    if (budget_->spent()) {
+      out_of_budget_ = true;
       return;
     }
     ++nodes_;
@@ -330,7 +343,7 @@ class BranchAndBound {
       search(best_penalty, kNodeAscent);
     }
     undo_to(mark);
-    if (timed_out_) {
+    if (out_of_budget_) {
       return;
     }
     if (forced_[size_t(city)] == 1) {
@@ -345,7 +358,7 @@ class BranchAndBound {
       search(best_penalty, kNodeAscent);
     }
     undo_to(mark);
-    if (timed_out_) {
+    if (out_of_budget_) {
       return;
     }
     if (force(e1) && force(e2)) {
@@ -367,8 +380,8 @@ class BranchAndBound {
   std::vector<int> degree_;
   int64_t cost_ = 0;
   int64_t nodes_ = 0;
-  bool timed_out_ = false;
-  Clock::time_point deadline_;
+  bool out_of_budget_ = false;
+  WorkBudget* budget_;
   const std::function<void(int64_t)>& progress_;
   int64_t* best_length_;
   std::vector<int32_t>* best_tour_;
@@ -379,11 +392,11 @@ class BranchAndBound {
 BranchSearch branch_and_bound(const Distances& distances,
                               const std::vector<std::vector<int32_t>>& pairs,
                               const std::vector<int64_t>& penalty,
-                              Clock::time_point deadline,
+                              WorkBudget* budget,
                               const std::function<void(int64_t)>& progress,
                               int64_t* best_length,
                               std::vector<int32_t>* best_tour) {
-  BranchAndBound search(distances, pairs, deadline, progress, best_length,
+  BranchAndBound search(distances, pairs, budget, progress, best_length,
                         best_tour);
   return search.run(penalty);
 }

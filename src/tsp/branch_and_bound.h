@@ -9,6 +9,7 @@
 
 #include "distances.h"
 #include "one_tree.h"
+#include "work_budget.h"
 
 namespace gerador {
 
@@ -21,12 +22,12 @@ struct BranchSearch {
 // (each city's list; a pair counts when either end lists it), which must
 // hold every pair of every tour shorter than *best_length. Each tour found
 // replaces *best_tour and *best_length. `penalty` starts the 1-trees'
-// ascent (Held-Karp's best). Stops at `deadline`, unproven; calls
-// `progress` with the nodes so far now and then.
+// ascent (Held-Karp's best). Stops once the budget is spent, unproven;
+// calls `progress` with the nodes so far now and then.
 BranchSearch branch_and_bound(const Distances& distances,
                               const std::vector<std::vector<int32_t>>& pairs,
                               const std::vector<int64_t>& penalty,
-                              Clock::time_point deadline,
+                              WorkBudget* budget,
                               const std::function<void(int64_t)>& progress,
                               int64_t* best_length,
                               std::vector<int32_t>* best_tour);

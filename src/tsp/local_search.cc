@@ -35,9 +35,17 @@ class TourSearch {
 
   const std::vector<int32_t>& order() const { return order_; }
 
+  // The work done since the last call: candidates tried, cities moved.
+  int64_t take_work() {
+    const int64_t work = work_;
+    work_ = 0;
+    return work;
+  }
+
   void set_order(const std::vector<int32_t>& order) {
     order_ = order;
     place_all();
+    work_ += n_;
   }
 
   void queue(int32_t city) {
@@ -122,6 +130,7 @@ class TourSearch {
       length = n_ - length;
       forward_ = !forward_;
     }
+    work_ += length;
     for (int32_t k = 0; k < length / 2; ++k) {
       const int32_t x = order_[size_t(i)];
       const int32_t y = order_[size_t(j)];
@@ -156,6 +165,7 @@ class TourSearch {
   bool step(int32_t t1, int32_t t2, int64_t gain, int depth) {
     std::pair<int64_t, int32_t> options[64];
     int count = 0;
+    work_ += static_cast<int64_t>(near_[size_t(t2)].size());
     for (int32_t t3 : near_[size_t(t2)]) {
       if (t3 == t1 || t3 == succ(t2) || count == 64) {
         continue;
@@ -236,6 +246,7 @@ class TourSearch {
       };
       for (const int32_t end : {s1, s2}) {
         const int32_t other = end == s1 ? s2 : s1;
+        work_ += static_cast<int64_t>(near_[size_t(end)].size());
         for (int32_t c : near_[size_t(end)]) {
           if (inside(c)) {
             continue;
@@ -280,6 +291,7 @@ class TourSearch {
     }
     order_ = std::move(rebuilt);
     place_all();
+    work_ += n_;
   }
 
   const Distances& d_;
@@ -295,12 +307,13 @@ class TourSearch {
   int64_t best_gain_ = 0;
   size_t best_flips_ = 0;
   std::vector<int32_t> touched_;
+  int64_t work_ = 0;
 };
 
 }  // namespace
 
 int64_t improve_tour(const Distances& distances, const Candidates& near,
-                     int64_t kicks, int64_t target, Clock::time_point deadline,
+                     int64_t kicks, int64_t target, WorkBudget* budget,
                      uint64_t* random_state, std::vector<int32_t>* tour) {
   const int32_t n = distances.n();
   if (n < 5) {
@@ -315,10 +328,9 @@ int64_t improve_tour(const Distances& distances, const Candidates& near,
   int64_t best = tour_length(distances, *tour);
   // A kick needs room for two segments and a city either side of them.
   const bool kickable = n >= 8;
-  for (int64_t k = 0; kickable && k < kicks && best > target; ++k) {
-    if (Clock::now() >= deadline) {
-      break;
-    }
+  for (int64_t k = 0; kickable && k < kicks && best > target &&
+                      budget->spend(search.take_work() + n);
+       ++k) {
     search.kick(random_state);
     search.improve();
     const int64_t length = tour_length(distances, search.order());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "distances.h"
-#include "one_tree.h"
+#include "work_budget.h"
 
 namespace gerador {
 
@@ -20,10 +20,11 @@ using Candidates = std::vector<std::vector<int32_t>>;
 // Improves *tour (every city once) by moves along the candidates until
 // none helps, then up to `kicks` times kicks it and improves it again,
 // keeping the result when it is no longer. Stops early once the tour is
-// `target` long or at `deadline`. The kicks draw from *random_state, so
-// the same arguments give the same tour every run. Returns its length.
+// `target` long or the budget is spent, which it counts in candidates
+// tried and cities moved. The kicks draw from *random_state, so the same
+// arguments give the same tour every run. Returns its length.
 int64_t improve_tour(const Distances& distances, const Candidates& near,
-                     int64_t kicks, int64_t target, Clock::time_point deadline,
+                     int64_t kicks, int64_t target, WorkBudget* budget,
                      uint64_t* random_state, std::vector<int32_t>* tour);
 
 }  // namespace gerador

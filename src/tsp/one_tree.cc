@@ -120,8 +120,10 @@ std::vector<int32_t> one_tree_tour(const OneTree& tree) {
   return tour;
 }
 
-void ascend(const Distances& distances, int64_t target,
-            Clock::time_point deadline, Ascent* ascent) {
+int64_t one_tree_steps(int32_t n) { return int64_t{n} * n; }
+
+void ascend(const Distances& distances, int64_t target, WorkBudget* budget,
+            Ascent* ascent) {
   const int32_t n = distances.n();
   if (ascent->penalty.empty()) {
     ascent->penalty.assign(size_t(n), 0);
@@ -136,7 +138,7 @@ void ascend(const Distances& distances, int64_t target,
   int stalled = 0;
   int64_t best_cost = std::numeric_limits<int64_t>::min();
   OneTree tree;
-  while (Clock::now() < deadline) {
+  while (budget->spend(one_tree_steps(n))) {
     least_one_tree(distances, penalty, &tree);
     ++ascent->iterations;
     if (tree.cost > best_cost) {

@@ -7,11 +7,11 @@
 #ifndef GERADOR_ONE_TREE_H_
 #define GERADOR_ONE_TREE_H_
 
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "distances.h"
+#include "work_budget.h"
 
 namespace gerador {
 
@@ -36,15 +36,16 @@ struct OneTree {
 };
 
 // The least 1-tree under the penalties (Prim's algorithm, dense, as every
-// pair is an edge). Needs three cities.
+// pair is an edge). Needs three cities. Costs one_tree_steps(n) of work.
 void least_one_tree(const Distances& distances,
                     const std::vector<int64_t>& penalty, OneTree* tree);
+
+// The work of one dense 1-tree, in a budget's steps: n^2 pair costs.
+int64_t one_tree_steps(int32_t n);
 
 // The 1-tree's cities in the order of its cycle, when every degree is 2
 // (a 1-tree is connected, so it is then one cycle); empty otherwise.
 std::vector<int32_t> one_tree_tour(const OneTree& tree);
-
-using Clock = std::chrono::steady_clock;
 
 struct Ascent {
   std::vector<int64_t> penalty;  // the penalties of the best 1-tree seen
@@ -57,10 +58,11 @@ struct Ascent {
 // subgradient steps of Polyak's size (the gap to the target over the
 // gradient's square), halved whenever the bound stalls. Stops once the
 // bound reaches the target, a 1-tree is a tour, the steps have shrunk to
-// nothing, or at `deadline`. Starts from ascent's penalties (all 0 when
-// empty), so that a later call with a better target goes on from there.
-void ascend(const Distances& distances, int64_t target,
-            Clock::time_point deadline, Ascent* ascent);
+// nothing, or once the budget is spent. Starts from ascent's penalties (all
+// 0 when empty), so that a later call with a better target goes on from
+// there.
+void ascend(const Distances& distances, int64_t target, WorkBudget* budget,
+            Ascent* ascent);
 
 // For every city, its pairs in order of alpha-nearness (Helsgaun): how
 // much the least 1-tree under `penalty` grows when it must hold the pair.

@@ -1,34 +1,17 @@
 #include "optimal_tour.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "branch_and_bound.h"
+#include "cheap_cycle.h"
 #include "local_search.h"
 #include "one_tree.h"
-#include "splitmix.h"
 #include "tour_bound.h"
 
 namespace gerador {
 namespace {
-
-// Searches from this many starts, each for this many steps a city, before
-// giving up: enough to find a cycle in gerador's instances from a thousand
-// cities, where one exists, in milliseconds.
-constexpr int kSearchStarts = 20;
-constexpr int64_t kStepsPerCity = 50;
-
-struct SearchRandom {
-  uint64_t state = 0;
-  // A number from 0 to below, nearly uniform for the small `below` used.
-  uint32_t below(size_t below) {
-    return static_cast<uint32_t>(splitmix_next(&state) % below);
-  }
-};
-
-using Neighbours = std::vector<std::vector<int32_t>>;
 
 // Each city's candidates for the local search: its pairs of least alpha.
 constexpr int kCandidates = 8;
@@ -38,103 +21,9 @@ constexpr int kLocalSearchRounds = 2;
 // The kicks' random source starts here, the same every run.
 constexpr uint64_t kKickSeed = 0x6b69636b73;
 // Branch and bound is tried only where the pairs that can still be in a
-// shorter tour are at most this many a city; beyond, it could not end.
+// shorter tour are at most this many a city; beyond, its pairs would take
+// more memory than the instance and it could not end.
 constexpr size_t kMostBranchPairs = 64;
-
-Neighbours pairs_at(const Distances& distances, int64_t length) {
-  const int32_t n = distances.n();
-  Neighbours near(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = i + 1; j < n; ++j) {
-      if (distances.at(i, j) == length) {
-        near[size_t(i)].push_back(j);
-        near[size_t(j)].push_back(i);
-      }
-    }
-  }
-  return near;
-}
-
-// The groups of cities joined by the pairs.
-int group_count(const Neighbours& near) {
-  std::vector<char> seen(near.size(), 0);
-  std::vector<int32_t> pending;
-  int groups = 0;
-  for (size_t start = 0; start < near.size(); ++start) {
-    if (seen[start]) {
-      continue;
-    }
-    ++groups;
-    seen[start] = 1;
-    pending.push_back(static_cast<int32_t>(start));
-    while (!pending.empty()) {
-      const int32_t city = pending.back();
-      pending.pop_back();
-      for (int32_t next : near[size_t(city)]) {
-        if (!seen[size_t(next)]) {
-          seen[size_t(next)] = 1;
-          pending.push_back(next);
-        }
-      }
-    }
-  }
-  return groups;
-}
-
-// A cycle through every city along the pairs, and true; or when the search
-// gives up, the longest path it made, and false. A path grows from its end
-// while it can; when it cannot, the end is joined to a city of the path
-// and what follows that city is reversed, which gives the path another end
-// (Posa's rotation).
-bool hamiltonian_cycle(const Neighbours& near, int starts,
-                       std::vector<int32_t>* longest) {
-  const int32_t n = static_cast<int32_t>(near.size());
-  SearchRandom random;
-  std::vector<int32_t> path;
-  std::vector<int32_t> where(static_cast<size_t>(n));
-  std::vector<int32_t> fresh;
-  for (int start = 0; start < starts; ++start) {
-    std::fill(where.begin(), where.end(), -1);
-    path.assign(1, static_cast<int32_t>(random.below(size_t(n))));
-    where[size_t(path[0])] = 0;
-    for (int64_t step = 0; step < kStepsPerCity * n; ++step) {
-      const int32_t end = path.back();
-      const std::vector<int32_t>& around = near[size_t(end)];
-      fresh.clear();
-      for (int32_t city : around) {
-        if (where[size_t(city)] < 0) {
-          fresh.push_back(city);
-        }
-      }
-      if (path.size() > longest->size()) {
-        *longest = path;
-      }
-      if (!fresh.empty()) {
-        const int32_t city = fresh[random.below(fresh.size())];
-        where[size_t(city)] = static_cast<int32_t>(path.size());
-        path.push_back(city);
-        continue;
-      }
-      if (around.empty()) {
-        break;
-      }
-      if (int32_t(path.size()) == n &&
-          std::find(around.begin(), around.end(), path[0]) != around.end()) {
-        *longest = path;
-        return true;
-      }
-      const int32_t pivot = where[size_t(around[random.below(around.size())])];
-      if (pivot == int32_t(path.size()) - 2) {
-        continue;
-      }
-      std::reverse(path.begin() + pivot + 1, path.end());
-      for (size_t k = size_t(pivot) + 1; k < path.size(); ++k) {
-        where[size_t(path[k])] = static_cast<int32_t>(k);
-      }
-    }
-  }
-  return false;
-}
 
 // A tour from a path: the cities not on it appended one by one, each the
 // nearest to the last.
@@ -170,159 +59,236 @@ std::vector<int32_t> patched(const Distances& distances,
   return path;
 }
 
-}  // namespace
+// One search: the shortest tour found, the best bound proven and what
+// proves it. Each step may end it: proven once the two meet.
+class Search {
+ public:
+  Search(const Distances& distances, const SearchOptions& options)
+      : distances_(distances),
+        n_(distances.n()),
+        options_(options),
+        budget_(options.effort, options.seconds, options.stop) {}
 
-LeastCycle least_distance_cycle(const Distances& distances) {
-  const int32_t n = distances.n();
-  LeastCycle found;
-  const int64_t least = least_distance(distances);
-  const std::string at = " at " + std::to_string(least);
-  const Neighbours near = pairs_at(distances, least);
-  for (int32_t city = 0; city < n; ++city) {
-    const size_t pairs = near[size_t(city)].size();
-    if (pairs < 2) {
-      found.outcome = LeastCycleOutcome::kAbove;
-      found.why = "city " + std::to_string(city + 1) + " has " +
-                  (pairs == 0 ? "no pair" : "only one pair") + at +
-                  ", so every tour is longer than " + std::to_string(least * n);
-      break;
+  int64_t effort_used() const { return budget_.used(); }
+
+  OptimalTour run() {
+    if (n_ <= kMostCitiesSolvedExactly) {
+      return solved_exactly();
+    }
+    if (cheap_bounds() || cheap_cycle() || local_search_with_ascent()) {
+      return found_;
+    }
+    if (budget_.spent()) {
+      return undecided(budget_end_text(budget_));
+    }
+    branch_and_bound_on_reduced_pairs();
+    return found_;
+  }
+
+ private:
+  OptimalTour solved_exactly() {
+    offer(exact_optimum(distances_));
+    raise_bound(best_, n_ <= 3 ? "the only tour there is"
+                               : "the shortest of every tour, by dynamic "
+                                 "programming");
+    return found_;
+  }
+
+  // Every tour takes n steps of the least distance at least, and leaves
+  // and reaches each city by two of its pairs: both bounds cost one look
+  // at each pair. True when the start tour meets one.
+  bool cheap_bounds() {
+    least_ = least_distance(distances_);
+    raise_bound(least_ * n_, "every distance is at least " +
+                                 std::to_string(least_) +
+                                 " and every step of this tour is " +
+                                 std::to_string(least_));
+    const int64_t cover = cheapest_cover_bound(distances_);
+    raise_bound(cover, "each city's two cheapest pairs, and the pairs that "
+                       "could serve two cities short of them, make every "
+                       "tour at least " +
+                           std::to_string(cover) + " long");
+    budget_.spend(2 * int64_t{n_} * n_);
+    return !options_.start.empty() && offer(options_.start);
+  }
+
+  // A tour that exceeds the least distance by no more in all than the
+  // bound does is as long as the bound, or shorter, so shortest. Where the
+  // search finds none, its longest path starts the local search.
+  bool cheap_cycle() {
+    int64_t slack = bound_ - least_ * n_;
+    const int64_t most_pairs = kMostSlackPairsPerCity * n_;
+    if (pairs_within_slack(distances_, least_, slack) > most_pairs) {
+      slack = 0;
+      if (pairs_within_slack(distances_, least_, slack) > most_pairs) {
+        return options_.start.empty() &&
+               offer(patched(distances_, std::vector<int32_t>()));
+      }
+    }
+    std::vector<int32_t> cycle;
+    if (cycle_within_slack(distances_, least_, slack, &budget_, &cycle)) {
+      return offer(std::move(cycle));
+    }
+    return options_.start.empty() &&
+           offer(patched(distances_, std::move(cycle)));
+  }
+
+  // Chained Lin-Kernighan along the alpha-nearest pairs, each round with
+  // the ascent of Held and Karp's bound toward the best tour after it;
+  // each round's candidates come from the ascent's penalties.
+  bool local_search_with_ascent() {
+    ascent_.penalty.assign(size_t(n_), 0);
+    ascent_.bound = least_ * n_;
+    report(0);
+    uint64_t random = kKickSeed;
+    for (int round = 0; round < kLocalSearchRounds && !budget_.spent();
+         ++round) {
+      const Candidates near =
+          alpha_nearest(distances_, ascent_.penalty,
+                        std::numeric_limits<int64_t>::max(), kCandidates);
+      std::vector<int32_t> tour = found_.tour;
+      improve_tour(distances_, near, int64_t{n_} << round, bound_, &budget_,
+                   &random, &tour);
+      if (offer(std::move(tour))) {
+        return true;
+      }
+      if (round == 0) {
+        Ascent first = held_karp_toward(distances_, best_, &budget_);
+        if (first.bound > ascent_.bound || !first.tour.empty()) {
+          ascent_ = std::move(first);
+        }
+      } else {
+        ascend(distances_, best_, &budget_, &ascent_);
+      }
+      if (!ascent_.tour.empty()) {
+        offer(ascent_.tour);
+        raise_bound(ascent_.bound, "Held-Karp's least 1-tree, after " +
+                                       std::to_string(ascent_.iterations) +
+                                       " 1-trees, is this tour");
+        return true;
+      }
+      if (raise_bound(ascent_.bound, "Held-Karp's bound, after " +
+                                         std::to_string(ascent_.iterations) +
+                                         " 1-trees, is its length")) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Reduced costs, then Volgenant and Jonker's branch and bound over the
+  // pairs that can still be in a shorter tour.
+  void branch_and_bound_on_reduced_pairs() {
+    const std::vector<std::vector<int32_t>> pairs =
+        alpha_nearest(distances_, ascent_.penalty, best_, 0);
+    size_t kept = 0;
+    for (const auto& row : pairs) {
+      kept += row.size();
+    }
+    if (kept > kMostBranchPairs * size_t(n_)) {
+      undecided("branch and bound is not tried where " +
+                std::to_string(kept / size_t(n_)) +
+                " pairs a city could still be in a shorter tour, more than " +
+                std::to_string(kMostBranchPairs));
+      return;
+    }
+    int64_t length = best_;
+    std::vector<int32_t> tour = found_.tour;
+    const BranchSearch search = branch_and_bound(
+        distances_, pairs, ascent_.penalty, &budget_, report_nodes_, &length,
+        &tour);
+    offer(std::move(tour));
+    if (!search.proven) {
+      undecided(budget_end_text(budget_));
+      return;
+    }
+    // No tour shorter than the best is left: the best is the bound.
+    raise_bound(best_, search.nodes == 0
+                           ? "Held-Karp's bound " +
+                                 std::to_string(ascent_.bound) +
+                                 " leaves a city fewer than two pairs that a "
+                                 "shorter tour could take"
+                           : "branch and bound on 1-trees, " +
+                                 std::to_string(search.nodes) +
+                                 (search.nodes == 1 ? " subproblem"
+                                                    : " subproblems") +
+                                 ", from Held-Karp's bound " +
+                                 std::to_string(ascent_.bound));
+  }
+
+  // Keeps the tour where it is the shortest yet; true once it meets the
+  // bound.
+  bool offer(std::vector<int32_t> tour) {
+    const int64_t length = tour_length(distances_, tour);
+    if (found_.tour.empty() || length < best_) {
+      best_ = length;
+      found_.tour = std::move(tour);
+      found_.length = length;
+    }
+    return settle();
+  }
+
+  // Takes a proven bound where it is higher; true once it meets the best
+  // tour.
+  bool raise_bound(int64_t value, std::string proof) {
+    if (value > bound_ || proof_.empty()) {
+      bound_ = value;
+      proof_ = std::move(proof);
+    }
+    return settle();
+  }
+
+  bool settle() {
+    found_.bound = std::min(bound_, best_);
+    if (found_.tour.empty() || best_ > bound_) {
+      report(0);
+      return false;
+    }
+    found_.outcome = OptimalOutcome::kFound;
+    found_.why = proof_ + "; " + effort_text(budget_);
+    return true;
+  }
+
+  OptimalTour undecided(std::string why) {
+    found_.why = std::move(why);
+    return found_;
+  }
+
+  void report(int64_t nodes) const {
+    if (options_.progress) {
+      options_.progress({bound_, best_, nodes, budget_.used()});
     }
   }
-  const int groups = group_count(near);
-  if (found.outcome != LeastCycleOutcome::kAbove && groups > 1) {
-    found.outcome = LeastCycleOutcome::kAbove;
-    found.why = "the pairs" + at + " fall into " + std::to_string(groups) +
-                " separate groups of cities, so every tour is longer than " +
-                std::to_string(least * n);
-  }
-  // Where no cycle can be, one start still gives a path to begin a tour.
-  const bool above = found.outcome == LeastCycleOutcome::kAbove;
-  if (hamiltonian_cycle(near, above ? 1 : kSearchStarts, &found.tour)) {
-    found.outcome = LeastCycleOutcome::kFound;
-  } else if (found.outcome != LeastCycleOutcome::kAbove) {
-    found.why = "no tour along the pairs" + at + " was found after " +
-                std::to_string(kSearchStarts) + " starts";
-  }
-  return found;
-}
+
+  const Distances& distances_;
+  const int32_t n_;
+  const SearchOptions& options_;
+  WorkBudget budget_;
+  int64_t least_ = 0;
+  int64_t bound_ = std::numeric_limits<int64_t>::min();
+  std::string proof_;
+  int64_t best_ = std::numeric_limits<int64_t>::max();
+  Ascent ascent_;
+  OptimalTour found_;
+  const std::function<void(int64_t)> report_nodes_ = [this](int64_t nodes) {
+    report(nodes);
+  };
+};
+
+}  // namespace
 
 OptimalTour find_optimal_tour(const Distances& distances,
                               const SearchOptions& options) {
-  const int32_t n = distances.n();
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(options.seconds));
-  OptimalTour found;
-  const auto proven = [&](std::vector<int32_t> tour, std::string why) {
-    found.outcome = OptimalOutcome::kFound;
-    found.tour = std::move(tour);
-    found.length = tour_length(distances, found.tour);
-    found.bound = found.length;
-    found.why = std::move(why);
-    return found;
-  };
-  if (n <= kMostCitiesSolvedExactly) {
-    return proven(exact_optimum(distances),
-                  n <= 3 ? "the only tour there is"
-                         : "the shortest of every tour, by dynamic "
-                           "programming");
-  }
-  LeastCycle cycle = least_distance_cycle(distances);
-  const int64_t least = least_distance(distances);
-  if (cycle.outcome == LeastCycleOutcome::kFound) {
-    return proven(std::move(cycle.tour),
-                  "every distance is at least " + std::to_string(least) +
-                      " and every step of this tour is " +
-                      std::to_string(least));
-  }
-  std::vector<int32_t> tour = options.start.empty()
-                                  ? patched(distances, std::move(cycle.tour))
-                                  : options.start;
-  int64_t best = tour_length(distances, tour);
-  Ascent ascent;
-  const auto report = [&](int64_t nodes) {
-    if (options.progress) {
-      options.progress({std::max(ascent.bound, least * n), best, nodes});
-    }
-  };
-  const auto held_karp_tour = [&] {
-    return proven(ascent.tour, "Held-Karp's least 1-tree, after " +
-                                   std::to_string(ascent.iterations) +
-                                   " 1-trees, is this tour");
-  };
-  // The first candidates come from the 1-tree without penalties; each
-  // round of the local search gives the ascent a closer target, and the
-  // ascent the next round better candidates.
-  ascent.penalty.assign(size_t(n), 0);
-  ascent.bound = least * n;
-  report(0);
-  uint64_t random = kKickSeed;
-  for (int round = 0; round < kLocalSearchRounds && best > ascent.bound;
-       ++round) {
-    const Candidates near =
-        alpha_nearest(distances, ascent.penalty,
-                      std::numeric_limits<int64_t>::max(), kCandidates);
-    best = improve_tour(distances, near, int64_t{n} << round, ascent.bound,
-                        deadline, &random, &tour);
-    report(0);
-    if (round == 0) {
-      Ascent first = held_karp_toward(distances, best, deadline);
-      if (first.bound > ascent.bound || !first.tour.empty()) {
-        ascent = std::move(first);
-      }
-    } else {
-      ascend(distances, best, deadline, &ascent);
-    }
-    if (!ascent.tour.empty()) {
-      return held_karp_tour();
-    }
-    report(0);
-  }
-  found.tour = tour;
-  found.length = best;
-  found.bound = std::max(ascent.bound, least * n);
-  if (best <= ascent.bound) {
-    return proven(std::move(tour), "Held-Karp's bound, after " +
-                                       std::to_string(ascent.iterations) +
-                                       " 1-trees, is its length");
-  }
-  if (Clock::now() >= deadline) {
-    return found;
-  }
-  const std::vector<std::vector<int32_t>> pairs =
-      alpha_nearest(distances, ascent.penalty, best, 0);
-  size_t kept = 0;
-  for (const auto& row : pairs) {
-    kept += row.size();
-  }
-  if (kept > kMostBranchPairs * size_t(n)) {
-    return found;
-  }
-  const BranchSearch search = branch_and_bound(distances, pairs, ascent.penalty,
-                                               deadline, report, &best, &tour);
-  found.tour = tour;
-  found.length = best;
-  if (!search.proven) {
-    return found;
-  }
-  if (search.nodes == 0) {
-    return proven(std::move(tour),
-                  "Held-Karp's bound " + std::to_string(ascent.bound) +
-                      " leaves a city fewer than two pairs that a shorter "
-                      "tour could take");
-  }
-  return proven(std::move(tour),
-                "branch and bound on 1-trees, " + std::to_string(search.nodes) +
-                    (search.nodes == 1 ? " subproblem" : " subproblems") +
-                    ", from Held-Karp's bound " + std::to_string(ascent.bound));
+  Search search(distances, options);
+  OptimalTour found = search.run();
+  found.effort = search.effort_used();
+  return found;
 }
 
-std::string undecided_text(const OptimalTour& found, double seconds) {
-  char limit[32];
-  std::snprintf(limit, sizeof limit, "%g", seconds);
-  return std::string("undecided after ") + limit +
-         " s: the shortest tour found is " + std::to_string(found.length) +
-         " long, " + gap_text(found.length, found.bound);
+std::string undecided_text(const OptimalTour& found) {
+  return "undecided " + found.why + ": the shortest tour found is " +
+         std::to_string(found.length) + " long, " +
+         gap_text(found.length, found.bound);
 }
 
 std::string optimal_tour_text(const std::string& name,

@@ -94,8 +94,82 @@ int64_t two_cheapest_bound(const Distances& distances) {
   return ceil_div(twice, 2);
 }
 
+int64_t cheapest_cover_bound(const Distances& distances) {
+  const int32_t n = distances.n();
+  const int64_t least = least_distance(distances);
+  // Each city's need: its two cheapest pairs' excess over the least.
+  std::vector<int32_t> needy;
+  std::vector<int64_t> need;
+  int64_t needs = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    int64_t cheapest = kNoDistance;
+    int64_t second = kNoDistance;
+    for (int32_t j = 0; j < n; ++j) {
+      if (j == i) {
+        continue;
+      }
+      const int64_t d = distances.at(i, j);
+      if (d < cheapest) {
+        second = cheapest;
+        cheapest = d;
+      } else if (d < second) {
+        second = d;
+      }
+    }
+    const int64_t city_need = cheapest + second - 2 * least;
+    if (city_need > 0) {
+      needy.push_back(i);
+      need.push_back(city_need);
+      needs += city_need;
+    }
+  }
+  // The pairs that may serve two needy cities for less than their needs.
+  struct Serving {
+    size_t a;  // the cities, as places in `needy`
+    size_t b;
+    int64_t excess;
+  };
+  std::vector<Serving> serving;
+  for (size_t a = 0; a < needy.size(); ++a) {
+    for (size_t b = a + 1; b < needy.size(); ++b) {
+      const int64_t excess = distances.at(needy[a], needy[b]) - least;
+      if (excess > 0 && excess < need[a] + need[b]) {
+        if (serving.size() == size_t{kMostCoverPairs}) {
+          return least * n + ceil_div(needs, 2);
+        }
+        serving.push_back({a, b, excess});
+      }
+    }
+  }
+  // Every set of those pairs; cities that none of them touches keep their
+  // whole need, which `needs` holds.
+  std::vector<int64_t> served(needy.size(), 0);
+  int64_t least_excess = needs;
+  for (uint32_t set = 1; set < (uint32_t{1} << serving.size()); ++set) {
+    int64_t excess = 0;
+    for (size_t k = 0; k < serving.size(); ++k) {
+      if (set >> k & 1) {
+        excess += serving[k].excess;
+        served[serving[k].a] += serving[k].excess;
+        served[serving[k].b] += serving[k].excess;
+      }
+    }
+    int64_t left = needs;
+    for (size_t k = 0; k < serving.size(); ++k) {
+      for (const size_t city : {serving[k].a, serving[k].b}) {
+        if (served[city] > 0) {
+          left -= std::min(served[city], need[city]);
+          served[city] = 0;
+        }
+      }
+    }
+    least_excess = std::min(least_excess, excess + left);
+  }
+  return least * n + least_excess;
+}
+
 HeldKarpResult held_karp_bound(const Distances& distances, int iterations,
-                               int64_t enough, Clock::time_point deadline) {
+                               int64_t enough, WorkBudget* budget) {
   const int32_t n = distances.n();
   std::vector<int64_t> penalty(size_t(n), 0);
   std::vector<int> last_gradient(size_t(n), 0);
@@ -103,7 +177,7 @@ HeldKarpResult held_karp_bound(const Distances& distances, int iterations,
   HeldKarpResult result;
   result.bound = std::numeric_limits<int64_t>::min();
   double first_step = 0;
-  for (int k = 0; k < iterations; ++k) {
+  for (int k = 0; k < iterations && budget->spend(one_tree_steps(n)); ++k) {
     least_one_tree(distances, penalty, &tree);
     ++result.iterations;
     if (ceil_div(tree.cost, kPenaltyScale) > result.bound) {
@@ -115,7 +189,7 @@ HeldKarpResult held_karp_bound(const Distances& distances, int iterations,
       result.penalty = penalty;
       break;
     }
-    if (result.bound >= enough || Clock::now() >= deadline) {
+    if (result.bound >= enough) {
       break;
     }
     if (k == 0) {
@@ -197,13 +271,13 @@ std::vector<int32_t> exact_optimum(const Distances& distances) {
 }
 
 Ascent held_karp_toward(const Distances& distances, int64_t target,
-                        Clock::time_point deadline) {
+                        WorkBudget* budget) {
   const HeldKarpResult schedule = held_karp_bound(
       distances, kAscentSchedule * default_bound_iterations(distances.n()),
-      target, deadline);
+      target, budget);
   Ascent ascent{schedule.penalty, schedule.bound, schedule.iterations,
                 schedule.tour};
-  ascend(distances, target, deadline, &ascent);
+  ascend(distances, target, budget, &ascent);
   return ascent;
 }
 
@@ -215,7 +289,7 @@ int default_bound_iterations(int32_t n) {
 }
 
 LowerBound best_lower_bound(const Distances& distances, int iterations,
-                            int64_t enough, Clock::time_point deadline) {
+                            int64_t enough, WorkBudget* budget) {
   const int32_t n = distances.n();
   LowerBound bound;
   bound.least = least_distance(distances);
@@ -239,17 +313,22 @@ LowerBound best_lower_bound(const Distances& distances, int iterations,
     bound.value = two_cheapest;
     bound.proof = BoundProof::kTwoCheapest;
   }
+  const int64_t cover = cheapest_cover_bound(distances);
+  if (cover > bound.value) {
+    bound.value = cover;
+    bound.proof = BoundProof::kCheapestCover;
+  }
   if (bound.value >= enough || iterations <= 0) {
     return bound;
   }
   const HeldKarpResult held_karp =
-      held_karp_bound(distances, iterations, enough);
+      held_karp_bound(distances, iterations, enough, budget);
   Ascent ascent{held_karp.penalty, held_karp.bound, held_karp.iterations,
                 held_karp.tour};
   if (ascent.tour.empty() && ascent.bound < enough &&
       enough - ascent.bound <= kFewUnits) {
     const int spent = ascent.iterations;
-    Ascent longer = held_karp_toward(distances, enough, deadline);
+    Ascent longer = held_karp_toward(distances, enough, budget);
     if (longer.bound > ascent.bound || !longer.tour.empty()) {
       ascent = std::move(longer);
     }
@@ -305,6 +384,9 @@ std::string proof_text(const LowerBound& bound) {
       return "every distance is at least " + std::to_string(bound.least);
     case BoundProof::kTwoCheapest:
       return "each city's two cheapest pairs";
+    case BoundProof::kCheapestCover:
+      return "each city's two cheapest pairs, and the pairs that could "
+             "serve two cities short of them";
     case BoundProof::kHeldKarpTour:
       return "Held-Karp, " + std::to_string(bound.iterations) +
              " 1-trees, the last one a tour";

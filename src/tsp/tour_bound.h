@@ -10,6 +10,7 @@
 
 #include "distances.h"
 #include "one_tree.h"
+#include "work_budget.h"
 
 namespace gerador {
 
@@ -28,6 +29,23 @@ int64_t least_distance_bound(const Distances& distances);
 // Rounded up. Needs at least three cities.
 int64_t two_cheapest_bound(const Distances& distances);
 
+// The most pairs between needy cities that cheapest_cover_bound weighs:
+// it tries every set of them.
+constexpr int kMostCoverPairs = 18;
+
+// A tour is n times the least distance long, plus its steps' excesses over
+// that distance. A city whose two cheapest pairs exceed it by k in all
+// needs k of excess from its two steps. A step between two needy cities
+// can serve both; any other step serves one city at most, so its excess
+// counts for that city alone. Hence the tour's excess is at least the
+// least, over every set M of pairs between needy cities, of M's excess
+// plus what M leaves of each needy city's need. A pair whose excess is at
+// least its two cities' needs together never lowers that sum, so only the
+// others are tried; where they are more than kMostCoverPairs, the sets
+// are not searched and the bound is two_cheapest_bound's. Never below
+// two_cheapest_bound. Needs at least three cities.
+int64_t cheapest_cover_bound(const Distances& distances);
+
 struct HeldKarpResult {
   int64_t bound = 0;   // the best bound seen, rounded up
   int iterations = 0;  // how many 1-trees it took
@@ -42,11 +60,10 @@ struct HeldKarpResult {
 // cities, raised by subgradient ascent with Volgenant and Jonker's steps.
 // Every 1-tree is computed exactly, in units of 1/1024 of a distance, so
 // each one seen is a proof. Runs at most `iterations` 1-trees, fewer once
-// the bound reaches `enough` (a tour's length, say) or at `deadline`.
+// the bound reaches `enough` (a tour's length, say) or the budget is spent.
 // Needs three cities.
-HeldKarpResult held_karp_bound(
-    const Distances& distances, int iterations, int64_t enough,
-    Clock::time_point deadline = Clock::time_point::max());
+HeldKarpResult held_karp_bound(const Distances& distances, int iterations,
+                               int64_t enough, WorkBudget* budget);
 
 // For at most kMostCitiesSolvedExactly cities: a shortest tour, by Held and
 // Karp's dynamic programme over subsets, starting at city 0.
@@ -56,9 +73,9 @@ std::vector<int32_t> exact_optimum(const Distances& distances);
 // Jonker's schedule of twice the default 1-trees from penalties of 0, whose
 // long steps climb where Polyak's, sized by a small gap, would crawl; then
 // Polyak's steps from its best penalties. Ends once the bound reaches the
-// target, the steps stall, or at `deadline`. Needs three cities.
+// target, the steps stall, or the budget is spent. Needs three cities.
 Ascent held_karp_toward(const Distances& distances, int64_t target,
-                        Clock::time_point deadline);
+                        WorkBudget* budget);
 
 // How a bound was proven.
 enum class BoundProof {
@@ -66,6 +83,7 @@ enum class BoundProof {
   kExact,          // a shortest tour, among every one
   kLeastDistance,  // n times the least distance
   kTwoCheapest,    // each city's two cheapest pairs
+  kCheapestCover,  // the needs that two cheapest pairs leave, covered
   kHeldKarp,       // a Held-Karp 1-tree
   kHeldKarpTour,   // a Held-Karp 1-tree that is a tour: the optimum
 };
@@ -85,9 +103,9 @@ int default_bound_iterations(int32_t n);
 // The best of the bounds above. Held-Karp is skipped once a simpler bound
 // reaches `enough` (a known tour's length; INT64_MAX for none); where its
 // `iterations` leave it a few units below `enough`, its ascent goes on
-// toward it until it is reached, stalls, or `deadline`.
+// toward it until it is reached, stalls, or the budget is spent.
 LowerBound best_lower_bound(const Distances& distances, int iterations,
-                            int64_t enough, Clock::time_point deadline);
+                            int64_t enough, WorkBudget* budget);
 
 // A percentage with two decimals, or as many more as a value above 0 needs
 // not to read as 0.

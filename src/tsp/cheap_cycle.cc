@@ -1,0 +1,223 @@
+#include "cheap_cycle.h"
+
+#include <algorithm>
+
+#include "splitmix.h"
+#include "tour_bound.h"
+
+namespace gerador {
+namespace {
+
+// Searches from this many starts, each for this many steps a city, before
+// giving up: enough to find a cycle in gerador's instances from a thousand
+// cities, where one exists, in milliseconds.
+constexpr int kSearchStarts = 20;
+constexpr int64_t kStepsPerCity = 50;
+
+struct SearchRandom {
+  uint64_t state = 0;
+  // A number from 0 to below, nearly uniform for the small `below` used.
+  uint32_t below(size_t below) {
+    return static_cast<uint32_t>(splitmix_next(&state) % below);
+  }
+};
+
+struct Pair {
+  int32_t city;
+  int64_t excess;  // its distance less the least
+};
+
+using SlackGraph = std::vector<std::vector<Pair>>;
+
+// Each city's pairs within the slack, in the order of the other city.
+SlackGraph slack_graph(const Distances& distances, int64_t least,
+                       int64_t slack) {
+  const int32_t n = distances.n();
+  SlackGraph near(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = i + 1; j < n; ++j) {
+      const int64_t excess = distances.at(i, j) - least;
+      if (excess <= slack) {
+        near[size_t(i)].push_back({j, excess});
+        near[size_t(j)].push_back({i, excess});
+      }
+    }
+  }
+  return near;
+}
+
+// The groups of cities joined by the pairs.
+int group_count(const SlackGraph& near) {
+  std::vector<char> seen(near.size(), 0);
+  std::vector<int32_t> pending;
+  int groups = 0;
+  for (size_t start = 0; start < near.size(); ++start) {
+    if (seen[start]) {
+      continue;
+    }
+    ++groups;
+    seen[start] = 1;
+    pending.push_back(static_cast<int32_t>(start));
+    while (!pending.empty()) {
+      const int32_t city = pending.back();
+      pending.pop_back();
+      for (const Pair& next : near[size_t(city)]) {
+        if (!seen[size_t(next.city)]) {
+          seen[size_t(next.city)] = 1;
+          pending.push_back(next.city);
+        }
+      }
+    }
+  }
+  return groups;
+}
+
+// The excess of the pair (a, b), which the graph holds.
+int64_t excess_of(const SlackGraph& near, int32_t a, int32_t b) {
+  for (const Pair& pair : near[size_t(a)]) {
+    if (pair.city == b) {
+      return pair.excess;
+    }
+  }
+  return -1;
+}
+
+// A cycle through every city along the pairs, their excesses adding up to
+// the slack at most, and true; or when the search gives up, the longest
+// path it made, and false. The path's own excess, `used`, never passes
+// the slack, so neither does the cycle's.
+bool slack_cycle(const SlackGraph& near, int64_t slack, int starts,
+                 WorkBudget* budget, std::vector<int32_t>* longest) {
+  const int32_t n = static_cast<int32_t>(near.size());
+  SearchRandom random;
+  std::vector<int32_t> path;
+  std::vector<int32_t> where(static_cast<size_t>(n));
+  std::vector<int32_t> fresh;
+  for (int start = 0; start < starts; ++start) {
+    std::fill(where.begin(), where.end(), -1);
+    path.assign(1, static_cast<int32_t>(random.below(size_t(n))));
+    where[size_t(path[0])] = 0;
+    int64_t used = 0;
+    for (int64_t step = 0; step < kStepsPerCity * n; ++step) {
+      const int32_t end = path.back();
+      const std::vector<Pair>& around = near[size_t(end)];
+      if (!budget->spend(static_cast<int64_t>(around.size()) + 1)) {
+        return false;
+      }
+      // The fresh cities the slack left allows, of the least excess.
+      fresh.clear();
+      int64_t cheapest = slack - used;
+      for (const Pair& pair : around) {
+        if (where[size_t(pair.city)] >= 0 || pair.excess > cheapest) {
+          continue;
+        }
+        if (pair.excess < cheapest && !fresh.empty()) {
+          fresh.clear();
+        }
+        cheapest = pair.excess;
+        fresh.push_back(pair.city);
+      }
+      if (path.size() > longest->size()) {
+        *longest = path;
+      }
+      if (!fresh.empty()) {
+        const int32_t city = fresh[random.below(fresh.size())];
+        where[size_t(city)] = static_cast<int32_t>(path.size());
+        path.push_back(city);
+        used += cheapest;
+        continue;
+      }
+      if (around.empty()) {
+        break;
+      }
+      if (int32_t(path.size()) == n) {
+        const int64_t closing = excess_of(near, end, path[0]);
+        if (closing >= 0 && used + closing <= slack) {
+          *longest = path;
+          return true;
+        }
+      }
+      const Pair& join = around[random.below(around.size())];
+      const int32_t pivot = where[size_t(join.city)];
+      // A city off the path is one the slack left could not take.
+      if (pivot < 0 || pivot == int32_t(path.size()) - 2) {
+        continue;
+      }
+      // The pair (pivot, pivot + 1) leaves the path; (end, pivot) joins it.
+      const int64_t turned = used + join.excess -
+                             excess_of(near, path[size_t(pivot)],
+                                       path[size_t(pivot) + 1]);
+      if (turned > slack) {
+        continue;
+      }
+      used = turned;
+      std::reverse(path.begin() + pivot + 1, path.end());
+      for (size_t k = size_t(pivot) + 1; k < path.size(); ++k) {
+        where[size_t(path[k])] = static_cast<int32_t>(k);
+      }
+      if (!budget->spend(static_cast<int64_t>(path.size()) - pivot)) {
+        return false;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int64_t pairs_within_slack(const Distances& distances, int64_t least,
+                           int64_t slack) {
+  const int32_t n = distances.n();
+  int64_t pairs = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = i + 1; j < n; ++j) {
+      pairs += distances.at(i, j) - least <= slack;
+    }
+  }
+  return pairs;
+}
+
+bool cycle_within_slack(const Distances& distances, int64_t least,
+                        int64_t slack, WorkBudget* budget,
+                        std::vector<int32_t>* tour) {
+  tour->clear();
+  return slack_cycle(slack_graph(distances, least, slack), slack,
+                     kSearchStarts, budget, tour);
+}
+
+LeastCycle least_distance_cycle(const Distances& distances,
+                                WorkBudget* budget) {
+  const int32_t n = distances.n();
+  LeastCycle found;
+  const int64_t least = least_distance(distances);
+  const std::string at = " at " + std::to_string(least);
+  const SlackGraph near = slack_graph(distances, least, 0);
+  for (int32_t city = 0; city < n; ++city) {
+    const size_t pairs = near[size_t(city)].size();
+    if (pairs < 2) {
+      found.outcome = LeastCycleOutcome::kAbove;
+      found.why = "city " + std::to_string(city + 1) + " has " +
+                  (pairs == 0 ? "no pair" : "only one pair") + at +
+                  ", so every tour is longer than " + std::to_string(least * n);
+      break;
+    }
+  }
+  const int groups = group_count(near);
+  if (found.outcome != LeastCycleOutcome::kAbove && groups > 1) {
+    found.outcome = LeastCycleOutcome::kAbove;
+    found.why = "the pairs" + at + " fall into " + std::to_string(groups) +
+                " separate groups of cities, so every tour is longer than " +
+                std::to_string(least * n);
+  }
+  // Where no cycle can be, one start still gives a path to begin a tour.
+  const bool above = found.outcome == LeastCycleOutcome::kAbove;
+  if (slack_cycle(near, 0, above ? 1 : kSearchStarts, budget, &found.tour)) {
+    found.outcome = LeastCycleOutcome::kFound;
+  } else if (found.outcome != LeastCycleOutcome::kAbove) {
+    found.why = "no tour along the pairs" + at + " was found after " +
+                std::to_string(kSearchStarts) + " starts";
+  }
+  return found;
+}
+
+}  // namespace gerador
