@@ -93,6 +93,92 @@ TEST(TourBound, NoBoundExceedsTheOptimumOfWideDistances) {
   }
 }
 
+// Distances of `least` and a few units above it, more often the least:
+// cities short of cheapest pairs, and pairs that could serve two of them.
+std::vector<int32_t> near_least_triangle(int32_t n, uint64_t seed,
+                                         int32_t least) {
+  std::vector<int32_t> triangle = random_triangle(n, seed, 7);
+  for (int32_t& distance : triangle) {
+    distance = least + std::max(0, distance - 3);
+  }
+  return triangle;
+}
+
+TEST(TourBound, TheCoverOfNeedsNeverPassesTheOptimum) {
+  for (int32_t n = 3; n <= 9; ++n) {
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE("n " + std::to_string(n) + " seed " + std::to_string(seed));
+      const std::vector<int32_t> triangle = near_least_triangle(n, seed, 45);
+      const Distances distances(n, triangle.data());
+      const int64_t optimum = brute_force_optimum(distances);
+      const int64_t cover = cheapest_cover_bound(distances);
+      EXPECT_LE(cover, optimum);
+      EXPECT_GE(cover, two_cheapest_bound(distances));
+      // A tour within a slack is never longer than the slack allows, so
+      // none is found below the optimum.
+      const int64_t least = least_distance(distances);
+      for (int64_t slack = 0; slack <= optimum - least * n; ++slack) {
+        std::vector<int32_t> tour;
+        if (cycle_within_slack(distances, least, slack, no_limit(), &tour)) {
+          EXPECT_TRUE(is_tour(tour, n));
+          EXPECT_LE(tour_length(distances, tour), least * n + slack);
+        }
+      }
+    }
+  }
+}
+
+TEST(CycleWithinSlack, NeverPassesItsSlack) {
+  // The cycle's promise needs no optimum to check: its length against the
+  // slack, over instances where paths must turn round to close.
+  int found = 0;
+  for (int32_t n : {12, 30, 60}) {
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+      const std::vector<int32_t> triangle = near_least_triangle(n, seed, 45);
+      const Distances distances(n, triangle.data());
+      for (int64_t slack = 0; slack <= 12; ++slack) {
+        SCOPED_TRACE("n " + std::to_string(n) + " seed " +
+                     std::to_string(seed) + " slack " + std::to_string(slack));
+        std::vector<int32_t> tour;
+        if (cycle_within_slack(distances, 45, slack, no_limit(), &tour)) {
+          ++found;
+          EXPECT_TRUE(is_tour(tour, n));
+          EXPECT_LE(tour_length(distances, tour), 45 * n + slack);
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 0);
+}
+
+TEST(TourBound, TheCoverOfNeedsSeesNeedyCitiesThatCannotShareAStep) {
+  // Cities 0 and 1 have one pair at 45 each and the rest at 46, but the
+  // pair between them is 76: each needs a step of 46 of its own, so every
+  // tour is at least 45 * n + 2; the two cheapest pairs alone give + 1.
+  const int32_t n = 8;
+  std::vector<std::vector<int32_t>> d(n, std::vector<int32_t>(n, 45));
+  for (int32_t j = 2; j < n; ++j) {
+    for (const int32_t needy : {0, 1}) {
+      d[size_t(needy)][size_t(j)] = d[size_t(j)][size_t(needy)] =
+          j == 2 + 3 * needy ? 45 : 46;
+    }
+  }
+  d[0][1] = d[1][0] = 76;
+  std::vector<int32_t> triangle;
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = i + 1; j < n; ++j) {
+      triangle.push_back(d[size_t(i)][size_t(j)]);
+    }
+  }
+  const Distances distances(n, triangle.data());
+  EXPECT_EQ(two_cheapest_bound(distances), 45 * n + 1);
+  EXPECT_EQ(cheapest_cover_bound(distances), 45 * n + 2);
+  EXPECT_EQ(brute_force_optimum(distances), 45 * n + 2);
+  // At 46 between them, one step serves both.
+  triangle[0] = 46;
+  EXPECT_EQ(cheapest_cover_bound(Distances(n, triangle.data())), 45 * n + 1);
+}
+
 TEST(TourBound, ExactUpToSixteenCities) {
   const std::vector<uint8_t> triangle = instance_triangle(16, 5);
   const Distances distances(16, triangle.data());
