@@ -522,10 +522,63 @@ class TourTest(unittest.TestCase):
                     f"^{seed}.tour: optimal tour, length 45000: every distance "
                     "is at least 45 and every step of this tour is 45; "
                     "effort \\d+ of 40000\n$")
+            else:
+                # The bound of each city's two cheapest pairs, met by a
+                # tour among the cheapest pairs, before any Held-Karp.
+                self.assertRegex(
+                    done.stdout.decode(),
+                    f"^{seed}.tour: optimal tour, length {optimum}: each "
+                    f"city's two cheapest pairs.* make every tour at least "
+                    f"{optimum} long; effort (\\d+) of 40000\n$")
+                effort = int(re.search(r"effort (\d+)", done.stdout.decode())
+                             .group(1))
+                self.assertLess(effort, 200, done.stdout)
             check = self.tour([instance, f"{seed}.tour"])
             self.assertEqual(check.returncode, 0, check.stderr)
             self.assertTrue(check.stdout.decode().endswith(
                 f"valid, length {optimum}, optimal\n"), check.stdout)
+
+    def test_optimal_answers_are_the_same_at_any_load_and_with_any_jobs(self):
+        # A full effort, where most are proven, and a small one, where some
+        # are left undecided: the same files, the same messages and the
+        # same status, alone with -j 1, and with -j 2 beside two busy loops.
+        def batch(folder, jobs, effort):
+            return run(BATCH, ["-n", "60,200,700", "-s", "1000,1017", "-f",
+                               "tsplib-upper", "--optimal", "-j", jobs,
+                               "-o", folder] + effort, self.dir)
+
+        def files(folder):
+            return {name: read(os.path.join(self.dir, folder, name))
+                    for name in os.listdir(self.path(folder))}
+
+        for effort in ([], ["--effort", "20"]):
+            alone = batch("alone", "1", effort)
+            busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
+                    for _ in range(2)]
+            try:
+                loaded = batch("loaded", "2", effort)
+                one = self.tour(["--optimal", "alone/n700-s1017.tsp"] +
+                                effort)
+            finally:
+                for loop in busy:
+                    loop.kill()
+                    loop.wait()
+            quiet = self.tour(["--optimal", "alone/n700-s1017.tsp"] + effort)
+            self.assertEqual((loaded.returncode, loaded.stderr.replace(
+                b"loaded/", b"alone/")), (alone.returncode, alone.stderr))
+            self.assertEqual(files("loaded"), files("alone"))
+            self.assertEqual((one.returncode, one.stdout, one.stderr),
+                             (quiet.returncode, quiet.stdout, quiet.stderr))
+            tours = [name for name in files("alone") if name.endswith(".tour")]
+            if effort:
+                self.assertEqual(alone.returncode, 3, alone.stderr)
+                self.assertIn(b"undecided within the effort 20", alone.stderr)
+                self.assertLess(len(tours), 6)
+            else:
+                self.assertEqual(alone.returncode, 0, alone.stderr)
+                self.assertEqual(len(tours), 6)
+            for folder in ("alone", "loaded"):
+                subprocess.run(["rm", "-r", self.path(folder)], check=True)
 
     def test_optimal_tours_of_small_instances(self):
         # 5 cities: every tour compared; 20 cities, seed 1000: a Held-Karp

@@ -103,12 +103,16 @@ class Search {
                                  std::to_string(least_) +
                                  " and every step of this tour is " +
                                  std::to_string(least_));
+    const int64_t two_cheapest = two_cheapest_bound(distances_);
+    raise_bound(two_cheapest, "each city's two cheapest pairs make every "
+                              "tour at least " +
+                                  std::to_string(two_cheapest) + " long");
     const int64_t cover = cheapest_cover_bound(distances_);
     raise_bound(cover, "each city's two cheapest pairs, and the pairs that "
                        "could serve two cities short of them, make every "
                        "tour at least " +
                            std::to_string(cover) + " long");
-    budget_.spend(2 * int64_t{n_} * n_);
+    budget_.spend(3 * int64_t{n_} * n_);
     return !options_.start.empty() && offer(options_.start);
   }
 
