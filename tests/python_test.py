@@ -348,10 +348,93 @@ def test_tour_length_and_its_faults():
 
 
 def brute_force_optimum(d):
-    import itertools
+    """The shortest tour's length over every order, summed here, not by
+    the tour_length under test."""
     n = d.shape[0]
-    return min(gerador.tour_length(d, (0,) + rest)
-               for rest in itertools.permutations(range(1, n)))
+    return min(sum(int(d[a, b]) for a, b in zip(order, order[1:] + order[:1]))
+               for order in ((0,) + rest
+                             for rest in itertools.permutations(range(1, n))))
+
+
+# Matrices that read() would refuse, each with the start of its fault: the
+# functions that compute on a matrix refuse them as write() does.
+NOT_INSTANCES = [
+    ([[0, 1, 100], [50, 0, 1], [1, 70, 0]], "the matrix is not symmetric"),
+    ([[0, -5, 1], [-5, 0, 1], [1, 1, 0]], "the distance -5 is out of range"),
+    ([[0, 1, 2], [1, 3, 1], [2, 1, 0]], "the distance from city 1 to itself "
+                                        "is 3, not 0"),
+    (np.zeros((2, 3), np.int32), "d is a square matrix"),
+    (np.zeros((3, 3)), "d holds integers, not float64"),
+    ([[0, 2**31, 1], [2**31, 0, 1], [1, 1, 0]], "the distance 2147483648 is "
+                                                "out of range"),
+]
+
+CALLS_ON_A_MATRIX = [
+    ("tour_length", lambda d: gerador.tour_length(d, [0, 1, 2])),
+    ("lower_bound", gerador.lower_bound),
+    ("check", lambda d: gerador.check(d, [0, 1, 2])),
+    ("optimal_tour", gerador.optimal_tour),
+    ("write", lambda d: gerador.write(os.devnull, d)),
+]
+
+
+@pytest.mark.parametrize("d, fault", NOT_INSTANCES)
+@pytest.mark.parametrize("name, call", CALLS_ON_A_MATRIX)
+def test_what_is_not_an_instance_is_refused_by_every_call(d, fault, name,
+                                                          call):
+    with pytest.raises(ValueError) as refused:
+        call(d)
+    assert fault in str(refused.value), name
+
+
+ARGUMENT_FAULTS = [
+    ({"time_limit": -1}, ValueError, "time_limit is a number of seconds "
+                                     "above 0, not -1"),
+    ({"time_limit": 0}, ValueError, "above 0, not 0"),
+    ({"time_limit": float("nan")}, ValueError, "above 0, not nan"),
+    ({"time_limit": "3"}, TypeError, "time_limit is a number of seconds, "
+                                     "not str"),
+    ({"time_limit": True}, TypeError, "not bool"),
+    ({"effort": 0}, ValueError, "effort is 1 to"),
+    ({"effort": 2**62}, ValueError, "effort is 1 to"),
+    ({"effort": 2.5}, TypeError, "effort is an integer, not float"),
+    ({"iterations": 2**40}, ValueError, "iterations are 0 to 1000000, not "
+                                        "1099511627776"),
+    ({"iterations": -1}, ValueError, "iterations are 0 to 1000000, not -1"),
+]
+
+
+@pytest.mark.parametrize("name, arguments, error, said", [
+    (name, *fault) for name in ["lower_bound", "check", "optimal_tour"]
+    for fault in ARGUMENT_FAULTS
+    if name != "optimal_tour" or "iterations" not in fault[0]])
+def test_numeric_arguments_are_checked_alike(name, arguments, error, said):
+    d = gerador.instance(20, 3)
+    calls = {"lower_bound": lambda **a: gerador.lower_bound(d, **a),
+             "check": lambda **a: gerador.check(d, list(range(20)), **a),
+             "optimal_tour": lambda **a: gerador.optimal_tour(d, **a)}
+    with pytest.raises(error) as refused:
+        calls[name](**arguments)
+    assert said in str(refused.value)
+    assert len(str(refused.value)) < 100, "the message holds the array"
+
+
+def test_an_infinite_time_limit_is_no_limit():
+    d = gerador.instance(200, 42)
+    found = gerador.optimal_tour(d, time_limit=float("inf"))
+    assert found.optimal, found.proof
+    assert found == gerador.optimal_tour(d)
+    assert gerador.lower_bound(d, time_limit=float("inf")) == \
+        gerador.lower_bound(d)
+
+
+def test_an_undecided_search_says_so_and_claims_nothing():
+    d = gerador.instance(300, 1)
+    found = gerador.optimal_tour(d, effort=1)
+    assert not found.optimal
+    assert found.proof == "within the effort 1"
+    assert found.bound < found.length == gerador.tour_length(d, found.tour)
+    assert gerador.optimal_tour(d, effort=1) == found
 
 
 @pytest.mark.parametrize("n", range(2, 8))
