@@ -9,6 +9,7 @@ environment without a network.
 """
 
 import itertools
+import math
 import os
 import re
 import resource
@@ -594,3 +595,115 @@ def test_every_spelling_of_a_file_reads_the_same(tmp_path, n):
                                     .replace(b"\n", b"\r\n"))
     for name in ["txt", "tsplib", "tsplib-upper", "crlf"]:
         assert (gerador.read(tmp_path / name) == d).all(), name
+
+
+# TSPLIB's distance functions, written here apart from the library's, as
+# TSPLIB's definition gives them.
+def tsplib_distance(kind, a, b):
+    dx, dy = a[0] - b[0], a[1] - b[1]
+    if kind == "EUC_2D":
+        return int(math.sqrt(dx * dx + dy * dy) + 0.5)
+    if kind == "CEIL_2D":
+        return math.ceil(math.sqrt(dx * dx + dy * dy))
+    if kind == "ATT":
+        r = math.sqrt((dx * dx + dy * dy) / 10.0)
+        t = int(r + 0.5)
+        return t + 1 if t < r else t
+
+    def radians(value):
+        degrees = int(value)
+        return 3.141592 * (degrees + 5.0 * (value - degrees) / 3.0) / 180.0
+    q1 = math.cos(radians(a[1]) - radians(b[1]))
+    q2 = math.cos(radians(a[0]) - radians(b[0]))
+    q3 = math.cos(radians(a[0]) + radians(b[0]))
+    return int(6378.388 * math.acos(0.5 * ((1.0 + q1) * q2 - (1.0 - q1) * q3))
+               + 1.0)
+
+
+def coordinates_of(path):
+    """The EDGE_WEIGHT_TYPE and the cities' points of a TSPLIB file."""
+    lines = open(path).read().splitlines()
+    kind = next(line.split(":")[1].strip() for line in lines
+                if line.startswith("EDGE_WEIGHT_TYPE"))
+    start = lines.index("NODE_COORD_SECTION") + 1
+    points = {}
+    for line in lines[start:]:
+        if line.strip() == "EOF":
+            break
+        city, x, y = line.split()
+        points[int(city)] = (float(x), float(y))
+    return kind, [points[c] for c in sorted(points)]
+
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+
+
+@pytest.mark.parametrize("name", ["eil51", "berlin52", "att48", "gr96"])
+def test_coordinates_give_tsplibs_distances(name):
+    kind, points = coordinates_of(os.path.join(DATA, f"{name}.tsp"))
+    d = gerador.read(os.path.join(DATA, f"{name}.tsp"))
+    expected = np.array([[0 if i == j else tsplib_distance(kind, a, b)
+                          for j, b in enumerate(points)]
+                         for i, a in enumerate(points)])
+    assert (d == expected).all()
+
+
+@pytest.mark.parametrize("kind, a, b, distance", [
+    ("EUC_2D", (0, 0), (3, 4), 5),
+    ("EUC_2D", (0, 0), (1, 1), 1),       # 1.414 to the nearest
+    ("EUC_2D", (0, 0), (1.5, 2), 3),     # 2.5: halves go up
+    ("CEIL_2D", (0, 0), (1, 1), 2),
+    ("CEIL_2D", (0, 0), (3, 4), 5),
+    ("ATT", (0, 0), (10, 0), 4),         # sqrt(10) = 3.16: rounds to 3 < r
+    ("ATT", (0, 0), (30, 40), 16),       # sqrt(250) = 15.81: 16, not below
+    ("GEO", (0, 0), (0, 1.0), 112),      # a degree of the equator
+    # gr96's first pair: 13.18 degrees of latitude and 8.12 of longitude
+    # apart at about 21.5 degrees, some 1691 km on the sphere.
+    ("GEO", (14.55, -23.31), (28.06, -15.24), 1690),
+])
+def test_each_coordinate_type_on_known_pairs(tmp_path, kind, a, b, distance):
+    assert tsplib_distance(kind, a, b) == distance
+    path = tmp_path / "two.tsp"
+    path.write_text(f"NAME: two\nTYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: "
+                    f"{kind}\nNODE_COORD_SECTION\n1 {a[0]} {a[1]}\n"
+                    f"2 {b[0]} {b[1]}\nEOF\n")
+    assert gerador.read(path).tolist() == [[0, distance], [distance, 0]]
+
+
+@pytest.mark.parametrize("body, fault", [
+    ("TYPE: TSP (M.~Hofmeister)\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\n"
+     "NODE_COORD_SECTION\n2 3 4\n1 0 0\nEOF\n", None),
+    ("TYPE: TSP\nDIMENSION: 3\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 0\n2 3 4\n", "the file ends after 2 of the 3 cities' coordinates"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 0\n1 3 4\n", "line 7: city 1 was given on line 6 already"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 0\n3 3 4\n", "line 7: city 3 is not one of 1 to 2"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 0\n2 3 x\n", "city 2's coordinates are not two numbers"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 0\n2 3\n4\n", "line 7: a city's line is its number and its two "
+                        "coordinates"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 0\n2 3e9 0\n", "the distance between cities 1 and 2, 3000000000, "
+                         "is out of range"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EXPLICIT\n"
+     "NODE_COORD_SECTION\n1 0 0\n2 3 4\n", "NODE_COORD_SECTION comes without "
+                                           "EDGE_WEIGHT_TYPE of coordinates"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_3D\n",
+     "line 4: EDGE_WEIGHT_TYPE EUC_3D is not read: EXPLICIT, EUC_2D, CEIL_2D, "
+     "ATT and GEO are"),
+    ("TYPE: TSPX\nDIMENSION: 2\n", "only symmetric instances, TYPE TSP"),
+    ("TYPE: TSP\nDIMENSION: 1000000000\nEDGE_WEIGHT_TYPE: GEO\n"
+     "NODE_COORD_SECTION\n1 0 0\n", "the file ends after 1 of the 1000000000 "
+                                   "cities' coordinates"),
+])
+def test_coordinate_files_as_published_and_their_faults(tmp_path, body, fault):
+    path = tmp_path / "c.tsp"
+    path.write_text("NAME: c\n" + body)
+    if fault is None:
+        assert gerador.read(path).tolist() == [[0, 5], [5, 0]]
+        return
+    with pytest.raises(gerador.NotAnInstance) as refused:
+        gerador.read(path)
+    assert fault in str(refused.value)

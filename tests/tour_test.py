@@ -580,6 +580,21 @@ class TourTest(unittest.TestCase):
             for folder in ("alone", "loaded"):
                 subprocess.run(["rm", "-r", self.path(folder)], check=True)
 
+    def test_published_optima_of_coordinate_instances(self):
+        # Small instances of TSPLIB, given by coordinates of each kind read,
+        # and their published optima.
+        data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+        for name, optimum in (("eil51", 426), ("berlin52", 7542),
+                              ("att48", 10628), ("gr96", 55209)):
+            instance = os.path.join(data, f"{name}.tsp")
+            done = self.tour(["--optimal", instance, "-o", f"{name}.tour"])
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertIn(f"optimal tour, length {optimum}: ".encode(),
+                          done.stdout)
+            check = self.tour([instance, f"{name}.tour"])
+            self.assertTrue(check.stdout.decode().endswith(
+                f"valid, length {optimum}, optimal\n"), check.stdout)
+
     def test_optimal_tours_of_small_instances(self):
         # 5 cities: every tour compared; 20 cities, seed 1000: a Held-Karp
         # 1-tree that is a tour.

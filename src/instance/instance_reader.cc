@@ -16,6 +16,7 @@
 
 #include "matrix_text.h"
 #include "matriz.h"
+#include "node_coordinates.h"
 #include "say.h"
 #include "text_scanner.h"
 
@@ -384,6 +385,43 @@ struct NpyType {
   bool big_endian = false;
 };
 
+// The distances of cities given by coordinates, in UPPER_ROW's order:
+// (0,1), (0,2), ..., (1,2), ...
+class CoordinateNumbers : public Numbers {
+ public:
+  CoordinateNumbers(const std::vector<Point>& points, CoordinateMetric metric)
+      : points_(points), metric_(metric) {}
+
+  bool take(int32_t* out, int64_t count, std::string* error) override {
+    const int32_t n = static_cast<int32_t>(points_.size());
+    for (int64_t k = 0; k < count; ++k) {
+      if (++j_ == n) {
+        ++i_;
+        j_ = i_ + 1;
+      }
+      const int64_t distance = coordinate_distance(
+          metric_, points_[size_t(i_)], points_[size_t(j_)]);
+      if (distance > kLargestDistance) {
+        *error = "the distance between cities " + std::to_string(i_ + 1) +
+                 " and " + std::to_string(j_ + 1) + ", " +
+                 std::to_string(distance) +
+                 ", is out of range: distances are 0 to 2147483647";
+        return false;
+      }
+      out[k] = static_cast<int32_t>(distance);
+    }
+    return true;
+  }
+  std::string where(uint64_t) const override { return ""; }
+  void forget_before(uint64_t) override {}
+
+ private:
+  const std::vector<Point>& points_;
+  CoordinateMetric metric_;
+  int32_t i_ = 0;
+  int32_t j_ = 0;  // the last pair taken was (i_, j_)
+};
+
 class NpyNumbers : public Numbers {
  public:
   NpyNumbers(TextScanner* in, NpyType type, int32_t n)
@@ -613,10 +651,33 @@ class MatrixReader {
   int32_t first_city_;
 };
 
-// The TSPLIB keywords up to EDGE_WEIGHT_SECTION, read whatever their case,
-// as solvers read them.
-bool read_tsplib_header(TextScanner* in, int32_t* n, Layout* layout,
-                        std::string* comment, std::string* error) {
+// What the file's first bytes say it is, and the header that follows.
+struct Header {
+  bool npy = false;
+  bool tsplib = false;
+  Layout layout = Layout::kFull;
+  int32_t n = 0;
+  NpyType npy_type;
+  std::string comment;  // TSPLIB's first COMMENT
+  // TSPLIB's NODE_COORD_SECTION: the cities' places, and how far apart.
+  bool coordinates = false;
+  CoordinateMetric metric = CoordinateMetric::kEuc2d;
+  std::vector<Point> points;
+
+  uint64_t numbers() const {
+    const uint64_t cities = static_cast<uint64_t>(n);
+    return layout == Layout::kFull       ? cities * cities
+           : layout == Layout::kUpperRow ? pair_count(n)
+                                         : pair_count(n) + cities;
+  }
+};
+
+// The TSPLIB keywords up to EDGE_WEIGHT_SECTION or NODE_COORD_SECTION, read
+// whatever their case, as solvers read them.
+bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
+  int32_t* n = &header->n;
+  Layout* layout = &header->layout;
+  std::string* comment = &header->comment;
   KeywordLines given;
   std::string key;
   std::string value;
@@ -630,7 +691,9 @@ bool read_tsplib_header(TextScanner* in, int32_t* n, Layout* layout,
     if (key == "COMMENT" && comment->empty()) {
       *comment = value;
     } else if (key == "TYPE") {
-      if (word != "TSP") {
+      // Published files may follow the type with a remark in brackets:
+      // "TSP (M.~Hofmeister)".
+      if (word.substr(0, word.find_first_of(" \t(")) != "TSP") {
         *error = at_line(line) + "TYPE " + quoted(value) +
                  ": only symmetric instances, TYPE TSP, are read";
         return false;
@@ -644,9 +707,10 @@ bool read_tsplib_header(TextScanner* in, int32_t* n, Layout* layout,
         return false;
       }
     } else if (key == "EDGE_WEIGHT_TYPE") {
-      if (word != "EXPLICIT") {
+      header->coordinates = metric_of_name(word, &header->metric);
+      if (word != "EXPLICIT" && !header->coordinates) {
         *error = at_line(line) + "EDGE_WEIGHT_TYPE " + quoted(value) +
-                 " is not read: only EXPLICIT distances are";
+                 " is not read: EXPLICIT, EUC_2D, CEIL_2D, ATT and GEO are";
         return false;
       }
     } else if (key == "EDGE_WEIGHT_FORMAT") {
@@ -664,10 +728,24 @@ bool read_tsplib_header(TextScanner* in, int32_t* n, Layout* layout,
                  "LOWER_DIAG_ROW are";
         return false;
       }
+    } else if (key == "NODE_COORD_SECTION") {
+      const char* missing =
+          !given.has("DIMENSION")                ? "DIMENSION"
+          : !header->coordinates                 ? "EDGE_WEIGHT_TYPE of "
+                                                   "coordinates (EUC_2D, "
+                                                   "CEIL_2D, ATT or GEO)"
+                                                 : nullptr;
+      if (missing != nullptr) {
+        *error = at_line(line) + "NODE_COORD_SECTION comes without " + missing;
+        return false;
+      }
+      *layout = Layout::kUpperRow;
+      return true;
     } else if (key == "EDGE_WEIGHT_SECTION") {
       const char* missing =
           !given.has("DIMENSION")            ? "DIMENSION"
-          : !given.has("EDGE_WEIGHT_TYPE")   ? "EDGE_WEIGHT_TYPE: EXPLICIT"
+          : !given.has("EDGE_WEIGHT_TYPE") || header->coordinates
+              ? "EDGE_WEIGHT_TYPE: EXPLICIT"
           : !given.has("EDGE_WEIGHT_FORMAT") ? "EDGE_WEIGHT_FORMAT"
                                              : nullptr;
       if (missing != nullptr) {
@@ -823,22 +901,6 @@ bool read_npy_header(TextScanner* in, int32_t* n, NpyType* type,
   return true;
 }
 
-// What the file's first bytes say it is, and the header that follows.
-struct Header {
-  bool npy = false;
-  bool tsplib = false;
-  Layout layout = Layout::kFull;
-  int32_t n = 0;
-  NpyType npy_type;
-  std::string comment;  // TSPLIB's first COMMENT
-
-  uint64_t numbers() const {
-    const uint64_t cities = static_cast<uint64_t>(n);
-    return layout == Layout::kFull       ? cities * cities
-           : layout == Layout::kUpperRow ? pair_count(n)
-                                         : pair_count(n) + cities;
-  }
-};
 
 bool read_header(TextScanner* in, Header* header, std::string* error) {
   if (!in->skip_blanks()) {
@@ -853,8 +915,9 @@ bool read_header(TextScanner* in, Header* header, std::string* error) {
   // count of a txt instance, and refused as that.
   header->tsplib = std::isalpha(in->peek());
   if (header->tsplib) {
-    return read_tsplib_header(in, &header->n, &header->layout, &header->comment,
-                              error);
+    return read_tsplib_header(in, header, error) &&
+           (!header->coordinates ||
+            read_node_coordinates(in, header->n, &header->points, error));
   }
   const int64_t line = in->line_number();
   std::string count;
@@ -875,7 +938,9 @@ bool read_matrix(TextScanner* in, const Header& header, Store* store,
   const int32_t first_city = header.tsplib ? 1 : 0;
   std::unique_ptr<Numbers> numbers;
   bool holds_them = true;
-  if (header.npy) {
+  if (header.coordinates) {
+    numbers.reset(new CoordinateNumbers(header.points, header.metric));
+  } else if (header.npy) {
     numbers.reset(new NpyNumbers(in, header.npy_type, header.n));
     const uint64_t bytes =
         wanted * static_cast<uint64_t>(header.npy_type.bytes);
@@ -901,7 +966,8 @@ bool read_matrix(TextScanner* in, const Header& header, Store* store,
       }
       return false;
     }
-    if (!store->start(header.n, header.layout, left >= 0, error) ||
+    if (!store->start(header.n, header.layout, left >= 0 || header.coordinates,
+                      error) ||
         !matrix.read(header.layout, true, error)) {
       return false;
     }

@@ -1,0 +1,153 @@
+#include "node_coordinates.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "say.h"
+
+namespace gerador {
+namespace {
+
+// TSPLIB's constants for GEO, as its definition gives them: the results
+// of the published optima depend on exactly these.
+constexpr double kGeoPi = 3.141592;
+constexpr double kEarthRadius = 6378.388;
+constexpr double kMinutesPerDegree = 60;
+constexpr double kDegreesPerHalfTurn = 180;
+
+// TSPLIB's nint: the nearest integer, halves up, for the non-negative
+// values it is used on.
+int64_t nearest_integer(double value) {
+  return static_cast<int64_t>(value + 0.5);
+}
+
+// DDD.MM, degrees and minutes, in radians: the whole degrees are those
+// before the point, truncated toward 0 as TSPLIB's own code does.
+double geo_radians(double degrees_minutes) {
+  const double degrees = std::trunc(degrees_minutes);
+  const double minutes = (degrees_minutes - degrees) * 100;
+  return kGeoPi * (degrees + minutes / kMinutesPerDegree) /
+         kDegreesPerHalfTurn;
+}
+
+// A decimal number, as C reads one in the C locale; false for anything
+// else, or one that is not finite.
+bool read_real(const std::string& text, double* value) {
+  if (text.empty()) {
+    return false;
+  }
+  errno = 0;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(*value) &&
+         errno != ERANGE;
+}
+
+}  // namespace
+
+bool metric_of_name(const std::string& name, CoordinateMetric* metric) {
+  if (name == "EUC_2D") {
+    *metric = CoordinateMetric::kEuc2d;
+  } else if (name == "CEIL_2D") {
+    *metric = CoordinateMetric::kCeil2d;
+  } else if (name == "ATT") {
+    *metric = CoordinateMetric::kAtt;
+  } else if (name == "GEO") {
+    *metric = CoordinateMetric::kGeo;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int64_t coordinate_distance(CoordinateMetric metric, const Point& a,
+                            const Point& b) {
+  const double dx = a.x - b.x;
+  const double dy = a.y - b.y;
+  switch (metric) {
+    case CoordinateMetric::kEuc2d:
+      return nearest_integer(std::sqrt(dx * dx + dy * dy));
+    case CoordinateMetric::kCeil2d:
+      return static_cast<int64_t>(std::ceil(std::sqrt(dx * dx + dy * dy)));
+    case CoordinateMetric::kAtt: {
+      const double r = std::sqrt((dx * dx + dy * dy) / 10.0);
+      const int64_t t = nearest_integer(r);
+      return static_cast<double>(t) < r ? t + 1 : t;
+    }
+    case CoordinateMetric::kGeo: {
+      // x is the latitude, y the longitude.
+      const double q1 = std::cos(geo_radians(a.y) - geo_radians(b.y));
+      const double q2 = std::cos(geo_radians(a.x) - geo_radians(b.x));
+      const double q3 = std::cos(geo_radians(a.x) + geo_radians(b.x));
+      return static_cast<int64_t>(
+          kEarthRadius *
+              std::acos(0.5 * ((1.0 + q1) * q2 - (1.0 - q1) * q3)) +
+          1.0);
+    }
+  }
+  return 0;
+}
+
+bool read_node_coordinates(TextScanner* in, int32_t n,
+                           std::vector<Point>* points, std::string* error) {
+  // Taken in the file's order, and placed once all n lines have come.
+  struct Given {
+    int32_t city;
+    int64_t line;
+    Point point;
+  };
+  std::vector<Given> given;
+  std::string words[3];
+  for (int32_t count = 0; count < n; ++count) {
+    if (!in->skip_blanks()) {
+      *error = in->failed() ? in->failure()
+                            : "the file ends after " + std::to_string(count) +
+                                  " of the " + std::to_string(n) +
+                                  " cities' coordinates";
+      return false;
+    }
+    const int64_t line = in->line_number();
+    for (std::string& word : words) {
+      in->skip_blanks();
+      if (in->line_number() != line || !in->word(&word)) {
+        *error = at_line(line) +
+                 "a city's line is its number and its two coordinates";
+        return false;
+      }
+    }
+    Given city{0, line, {}};
+    if (!read_count(words[0], line, "the city ", &city.city, error)) {
+      return false;
+    }
+    if (city.city < 1 || city.city > n) {
+      *error = at_line(line) + "city " + words[0] + " is not one of 1 to " +
+               std::to_string(n);
+      return false;
+    }
+    if (!read_real(words[1], &city.point.x) ||
+        !read_real(words[2], &city.point.y)) {
+      *error = at_line(line) + "city " + words[0] +
+               "'s coordinates are not two numbers: '" + quoted(words[1]) +
+               "' '" + quoted(words[2]) + "'";
+      return false;
+    }
+    given.push_back(city);
+  }
+  points->assign(static_cast<size_t>(n), Point());
+  std::vector<int64_t> line_of(static_cast<size_t>(n), 0);
+  for (const Given& city : given) {
+    const size_t at = static_cast<size_t>(city.city) - 1;
+    if (line_of[at] != 0) {
+      *error = at_line(city.line) + "city " + std::to_string(city.city) +
+               " was given on line " + std::to_string(line_of[at]) +
+               " already";
+      return false;
+    }
+    line_of[at] = city.line;
+    (*points)[at] = city.point;
+  }
+  return true;
+}
+
+}  // namespace gerador
