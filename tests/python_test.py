@@ -175,7 +175,8 @@ HEADER = (b"NAME: x\nTYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EXPLICIT\n"
     (HEADER + b"0 45\n45 99999999999\nEOF\n", "line 8: the distance "
                                               "99999999999 is out of range"),
     (HEADER.replace(b"EXPLICIT", b"EUC_2D"),
-     "line 4: EDGE_WEIGHT_TYPE EUC_2D is not read"),
+     "line 6: EDGE_WEIGHT_SECTION comes after an EDGE_WEIGHT_TYPE of "
+     "coordinates, whose cities come in NODE_COORD_SECTION"),
     (HEADER.replace(b"FULL_MATRIX", b"UPPER_COL"),
      "line 5: EDGE_WEIGHT_FORMAT UPPER_COL is not read"),
     (HEADER.replace(b"DIMENSION: 2", b"DIMENSION: 0"),

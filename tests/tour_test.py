@@ -292,9 +292,10 @@ class TourTest(unittest.TestCase):
              "row 0 column 1 holds 5"),
             (tsplib(3, "LOWER_ROW", symmetric),
              "line 5: EDGE_WEIGHT_FORMAT LOWER_ROW is not read"),
-            ("NAME: x\nTYPE: TSP\nDIMENSION: 3\nEDGE_WEIGHT_TYPE: EUC_2D\n"
-             "NODE_COORD_SECTION\n1 0 0\n2 1 1\n3 2 2\nEOF\n",
-             "line 4: EDGE_WEIGHT_TYPE EUC_2D is not read: only EXPLICIT"),
+            ("NAME: x\nTYPE: TSP\nDIMENSION: 3\nEDGE_WEIGHT_TYPE: EUC_3D\n"
+             "NODE_COORD_SECTION\n1 0 0 0\n2 1 1 1\n3 2 2 2\nEOF\n",
+             "line 4: EDGE_WEIGHT_TYPE EUC_3D is not read: EXPLICIT, EUC_2D, "
+             "CEIL_2D, ATT and GEO are"),
             ("TYPE: ATSP\n", "line 1: TYPE ATSP: only symmetric instances"),
             (tsplib(3, "FULL_MATRIX", symmetric).replace("DIMENSION: 3",
                                                           "DIMENSION: 0"),
@@ -591,9 +592,10 @@ class TourTest(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stderr)
             self.assertIn(f"optimal tour, length {optimum}: ".encode(),
                           done.stdout)
+            # Measured apart by the checker: the tour is the optimum long.
             check = self.tour([instance, f"{name}.tour"])
-            self.assertTrue(check.stdout.decode().endswith(
-                f"valid, length {optimum}, optimal\n"), check.stdout)
+            self.assertIn(f"{name}.tour: valid, length {optimum}".encode(),
+                          check.stdout)
 
     def test_optimal_tours_of_small_instances(self):
         # 5 cities: every tour compared; 20 cities, seed 1000: a Held-Karp

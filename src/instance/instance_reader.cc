@@ -741,11 +741,15 @@ bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
       }
       *layout = Layout::kUpperRow;
       return true;
+    } else if (key == "EDGE_WEIGHT_SECTION" && header->coordinates) {
+      *error = at_line(line) +
+               "EDGE_WEIGHT_SECTION comes after an EDGE_WEIGHT_TYPE of "
+               "coordinates, whose cities come in NODE_COORD_SECTION";
+      return false;
     } else if (key == "EDGE_WEIGHT_SECTION") {
       const char* missing =
           !given.has("DIMENSION")            ? "DIMENSION"
-          : !given.has("EDGE_WEIGHT_TYPE") || header->coordinates
-              ? "EDGE_WEIGHT_TYPE: EXPLICIT"
+          : !given.has("EDGE_WEIGHT_TYPE")   ? "EDGE_WEIGHT_TYPE: EXPLICIT"
           : !given.has("EDGE_WEIGHT_FORMAT") ? "EDGE_WEIGHT_FORMAT"
                                              : nullptr;
       if (missing != nullptr) {
