@@ -8,7 +8,7 @@ seconds, the branch-and-bound nodes, how each was proven, and the peak
 resident memory. The instances are made before any timing.
 
     python3 bench/optimal_bench.py [--counts 17 50 ...] [--seeds 20]
-                                   [--time-limit 60]
+                                   [--effort 40000]
 """
 
 import argparse
@@ -25,13 +25,14 @@ from bench import GNU_TIME
 from tour_bench import BATCH, TOUR, build
 
 KEY = "0b7e5eed"
-COUNTS = [17, 50, 100, 200, 500, 700, 1000, 1500]
+COUNTS = [17, 50, 100, 200, 500, 700, 1000, 1500, 2000, 3000, 5000]
 
 
 def proof_kind(comment):
     """The proof's kind, from the tour file's COMMENT."""
     for words, kind in (("branch and bound", "branch and bound"),
                         ("leaves a city", "reduced costs"),
+                        ("two cheapest pairs", "two cheapest pairs"),
                         ("Held-Karp", "Held-Karp"),
                         ("dynamic programming", "dynamic programming"),
                         ("every distance", "45·n")):
@@ -40,13 +41,13 @@ def proof_kind(comment):
     return "other"
 
 
-def solve(instance, work, limit):
+def solve(instance, work, effort):
     """(status, seconds, peak KiB, nodes, proof kind) of one --optimal."""
     peak = os.path.join(work, "peak")
     start = time.perf_counter()
     status = subprocess.call(
-        [GNU_TIME, "-f", "%M", "-o", peak, TOUR, "--optimal", "--time-limit",
-         str(limit), instance, "-o", "opt.tour"],
+        [GNU_TIME, "-f", "%M", "-o", peak, TOUR, "--optimal", "--effort",
+         str(effort), instance, "-o", "opt.tour"],
         cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     seconds = time.perf_counter() - start
     with open(peak) as f:
@@ -65,13 +66,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--counts", type=int, nargs="+", default=COUNTS)
     parser.add_argument("--seeds", type=int, default=20)
-    parser.add_argument("--time-limit", type=float, default=60)
+    parser.add_argument("--effort", type=int, default=40000)
     args = parser.parse_args()
     if not os.path.exists(GNU_TIME):
         sys.exit(f"{GNU_TIME} is missing: apt-get install time")
     build()
     print(f"{args.seeds} seeds a count (random:{args.seeds}@{KEY}), "
-          f"--time-limit {args.time_limit:g}, one after the other\n")
+          f"--effort {args.effort}, one after the other\n")
     print("| n | proven | median s | largest s | largest nodes | proofs "
           "| peak memory |")
     print("|---|---|---|---|---|---|---|")
@@ -83,7 +84,7 @@ def main():
                            stdout=subprocess.DEVNULL)
             names = sorted(name for name in os.listdir(work)
                            if name.startswith(f"n{n}-s"))
-            runs = [solve(name, work, args.time_limit) for name in names]
+            runs = [solve(name, work, args.effort) for name in names]
             proofs = collections.Counter(run[4] for run in runs)
             proof_text = ", ".join(f"{kind} {count}"
                                    for kind, count in proofs.most_common())

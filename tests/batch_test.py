@@ -485,6 +485,39 @@ for name in sys.argv[1:]:
                     self.assertEqual(read(os.path.join(folder, name)),
                                      read(self.path("again", name)), name)
 
+    def test_a_signal_stops_the_optimal_searches_under_way(self):
+        # Held still once an instance and its tour are in place and the
+        # next is being made or searched: the signal ends the search, and
+        # an instance whose search it stopped is not kept without its tour.
+        for number in [signal.SIGINT, signal.SIGTERM]:
+            with self.subTest(signal=number.name):
+                folder = self.path(number.name)
+                batch = subprocess.Popen(
+                    [BATCH, "-n", "500", "-s", "1-20", "-j", "1", "-f",
+                     "tsplib-upper", "--optimal", "-o", folder],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    stdin=subprocess.DEVNULL)
+                self.addCleanup(end_child, batch)
+                hold_mid_write(batch, folder, in_place=2)
+                batch.send_signal(number)
+                batch.send_signal(signal.SIGCONT)
+                out, err = batch.communicate(timeout=60)
+                self.assertEqual(batch.returncode, -number, err)
+                self.assertEqual(hidden_files(folder), [])
+                names = sorted(os.listdir(folder))
+                instances = [name for name in names if name.endswith(".tsp")]
+                self.assertTrue(0 < len(instances) < 20, names)
+                self.assertEqual(names, sorted(
+                    instances + [name[:-len(".tsp")] + ".opt.tour"
+                                 for name in instances]))
+                seed = instances[0][len("n500-s"):-len(".tsp")]
+                done = run(["-n", "500", "-s", seed, "-f", "tsplib-upper",
+                            "--optimal", "-o", "again"], self.work)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                tour = f"n500-s{seed}.opt.tour"
+                self.assertEqual(read(os.path.join(folder, tour)),
+                                 read(self.path("again", tour)))
+
     def test_a_signal_stops_a_batch_whose_output_is_blocked(self):
         for number in [signal.SIGINT, signal.SIGTERM, signal.SIGHUP]:
             with self.subTest(signal=number.name):
