@@ -8,6 +8,7 @@ the seeds it takes, what it refuses, and what a failure or a signal leaves.
 import datetime
 import os
 import pty
+import re
 import resource
 import select
 import shutil
@@ -699,11 +700,13 @@ for name in sys.argv[1:]:
             self.assertEqual(sorted(os.listdir(self.path("big"))),
                              ["n20000-s1.tsp", "n20000-s2.tsp"])
 
-    def test_progress_on_a_terminal_only(self):
+    def on_a_terminal(self, args):
+        """The batch's status, its standard output, and all that it drew on
+        standard error, a terminal."""
         controller, terminal = pty.openpty()
         batch = subprocess.Popen(
-            [BATCH, "-n", "1200", "-s", "1-6", "-j", "1"], cwd=self.work,
-            stdout=subprocess.PIPE, stderr=terminal, stdin=subprocess.DEVNULL)
+            [BATCH] + args, cwd=self.work, stdout=subprocess.PIPE,
+            stderr=terminal, stdin=subprocess.DEVNULL)
         self.addCleanup(end_child, batch)
         os.close(terminal)
         shown = b""
@@ -720,12 +723,34 @@ for name in sys.argv[1:]:
             shown += part
         os.close(controller)
         out, _ = batch.communicate(timeout=60)
-        self.assertEqual(batch.returncode, 0)
+        return batch.returncode, out, shown
+
+    def test_progress_on_a_terminal_only(self):
+        status, out, shown = self.on_a_terminal(
+            ["-n", "1200", "-s", "1-6", "-j", "1"])
+        self.assertEqual(status, 0)
         self.assertEqual(len(out.decode().splitlines()), 6)
         self.assertIn(b"/6 instances, ", shown)
         self.assertIn(b"6/6 instances", shown)
         # The last thing drawn is the line's erasure.
         self.assertRegex(shown, rb"\r +\r$")
+
+    def test_progress_of_optimal_searches_counts_their_outcomes(self):
+        # An effort that proves some of these and leaves others undecided.
+        status, out, shown = self.on_a_terminal(
+            ["-n", "60,300", "-s", "1-3", "-j", "1", "--optimal", "--effort",
+             "3", "-o", "searched"])
+        counts = re.findall(rb"6/6 instances, [^,]+ written, (\d+) proven, "
+                            rb"(\d+) undecided, effort \d+", shown)
+        self.assertTrue(counts, shown)
+        proven, undecided = map(int, counts[-1])
+        self.assertEqual(proven + undecided, 6)
+        tours = [line for line in out.decode().splitlines()
+                 if line.endswith(".opt.tour")]
+        self.assertEqual(len(tours), proven)
+        self.assertEqual(shown.count(b"undecided within the effort 3"),
+                         undecided)
+        self.assertEqual(status, 3 if undecided else 0)
 
 
 if __name__ == "__main__":
