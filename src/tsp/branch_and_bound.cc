@@ -16,6 +16,9 @@ constexpr int kNodeAscent = 40;
 constexpr double kFirstStepShare = 1.0;
 constexpr int kStall = 5;
 
+// What a comparison in a 1-tree's sort costs, in a budget's steps.
+constexpr int64_t kStepsPerComparison = 6;
+
 enum EdgeState : int8_t { kFree, kForced, kForbidden };
 
 struct Edge {
@@ -102,11 +105,14 @@ class BranchAndBound {
   }
 
  private:
-  // A 1-tree's work: sorting the allowed pairs and joining them.
+  // A 1-tree's work: sorting the allowed pairs, E log E comparisons of
+  // two penalised costs each, every one about kStepsPerComparison pair
+  // costs of a dense 1-tree's time, and joining them.
   int64_t one_tree_steps() const {
-    int64_t steps = static_cast<int64_t>(edges_.size());
-    for (size_t rest = edges_.size(); rest > 1; rest /= 2) {
-      steps += static_cast<int64_t>(edges_.size());
+    const int64_t pairs = static_cast<int64_t>(edges_.size());
+    int64_t steps = pairs;
+    for (int64_t rest = pairs; rest > 1; rest /= 2) {
+      steps += kStepsPerComparison * pairs;
     }
     return steps;
   }

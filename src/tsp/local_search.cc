@@ -19,6 +19,10 @@ constexpr int kLongestSegment = 3;
 // A kick swaps two neighbouring segments of at most this many cities, so
 // that it disturbs one place of the tour and the search mends it there.
 constexpr int64_t kLongestKickSegment = 50;
+// A candidate tried costs about this many pair costs of a dense 1-tree's
+// time, in a budget's steps: its distances, its neighbours on the tour,
+// and the move's own bookkeeping.
+constexpr int64_t kStepsPerCandidate = 3;
 
 class TourSearch {
  public:
@@ -165,7 +169,7 @@ class TourSearch {
   bool step(int32_t t1, int32_t t2, int64_t gain, int depth) {
     std::pair<int64_t, int32_t> options[64];
     int count = 0;
-    work_ += static_cast<int64_t>(near_[size_t(t2)].size());
+    work_ += kStepsPerCandidate * static_cast<int64_t>(near_[size_t(t2)].size());
     for (int32_t t3 : near_[size_t(t2)]) {
       if (t3 == t1 || t3 == succ(t2) || count == 64) {
         continue;
@@ -246,7 +250,7 @@ class TourSearch {
       };
       for (const int32_t end : {s1, s2}) {
         const int32_t other = end == s1 ? s2 : s1;
-        work_ += static_cast<int64_t>(near_[size_t(end)].size());
+        work_ += kStepsPerCandidate * static_cast<int64_t>(near_[size_t(end)].size());
         for (int32_t c : near_[size_t(end)]) {
           if (inside(c)) {
             continue;

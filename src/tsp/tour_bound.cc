@@ -25,9 +25,13 @@ constexpr double kDefaultBoundWork = 1e9;
 constexpr int kMostDefaultIterations = 1000;
 constexpr int kLeastDefaultIterations = 10;
 
-// Toward a tour, Volgenant and Jonker's schedule takes this many times the
-// default 1-trees: what these instances need to close the last units.
-constexpr int kAscentSchedule = 2;
+// Toward a tour, Volgenant and Jonker's schedule takes this share of the
+// default 1-trees, and at least the least: its long first steps give
+// Polyak's steps, sized by the gap to the tour, a start from which they
+// close the last units in a few hundred 1-trees, where a long schedule
+// would take thousands.
+constexpr int kAscentScheduleShare = 16;
+constexpr int kLeastAscentSchedule = 10;
 
 constexpr double kPercent = 100;
 // Decimals of a gap in percent: at least these, at most enough for the
@@ -273,7 +277,9 @@ std::vector<int32_t> exact_optimum(const Distances& distances) {
 Ascent held_karp_toward(const Distances& distances, int64_t target,
                         WorkBudget* budget) {
   const HeldKarpResult schedule = held_karp_bound(
-      distances, kAscentSchedule * default_bound_iterations(distances.n()),
+      distances,
+      std::max(kLeastAscentSchedule,
+               default_bound_iterations(distances.n()) / kAscentScheduleShare),
       target, budget);
   Ascent ascent{schedule.penalty, schedule.bound, schedule.iterations,
                 schedule.tour};
