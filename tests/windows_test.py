@@ -35,6 +35,8 @@ RUN_TIMEOUT = 120
 CONSOLE_TIMEOUT = 60
 POLL_INTERVAL = 0.1
 WRITING_POLL_INTERVAL = 0.002
+# Instances of TSPLIB by their coordinates, as published.
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
 # How long the wait must hold after the rest of the count's line.
 STILL_WAITING_FOR = 1.5
 
@@ -342,6 +344,8 @@ class TourTest(unittest.TestCase):
             with open(os.path.join(folder, "n12-s1000.bare.tour"), "w") as f:
                 f.write(" ".join(map(str, range(11, -1, -1))) + " 11\n")
             os.mkdir(os.path.join(folder, "folder"))
+            for name in ("gr96.tsp", "att48.tsp"):
+                shutil.copy(os.path.join(DATA, name), folder)
         for command in (["n12-s1000.tsp", "list.txt", "twice.tour"],
                         ["n12-s1000.tsp", "folder"],
                         ["--tsv", "-j", "2", "."],
@@ -349,7 +353,13 @@ class TourTest(unittest.TestCase):
                         ["--tsv", "n12-s1000.tsp", "list.txt"],
                         ["--bound-iterations", "200", "n300-s1000.tsp"],
                         ["--optimal", "n12-s1000.tsp", "-o", "opt.tour"],
-                        ["n12-s1000.tsp", "opt.tour"]):
+                        ["n12-s1000.tsp", "opt.tour"],
+                        # The effort, counted alike on both, decides alike;
+                        # TSPLIB's coordinates give the same distances.
+                        ["--optimal", "--effort", "30", "n300-s1000.tsp"],
+                        ["--optimal", "n300-s1000.tsp"],
+                        ["--optimal", "gr96.tsp"],
+                        ["--optimal", "att48.tsp"]):
             with self.subTest(command=command):
                 exe = run(["wine", TOUR_EXE] + command, work, b"", WINE_ENV)
                 expected = run([TOUR_NATIVE] + command, native, b"")

@@ -81,7 +81,8 @@ def read(path: PathLike) -> np.ndarray:
     """The distance matrix of the instance in the file at path, as an
     (n, n) array of int32 with 0 on its diagonal: gerador's txt, TSPLIB
     (EDGE_WEIGHT_TYPE EXPLICIT with FULL_MATRIX, UPPER_ROW, UPPER_DIAG_ROW
-    or LOWER_DIAG_ROW) or .npy, told apart by content, not by name. It is
+    or LOWER_DIAG_ROW, or NODE_COORD_SECTION with EUC_2D, CEIL_2D, ATT or
+    GEO, by TSPLIB's own distance functions) or .npy, told apart by content, not by name. It is
     read by the same reader as gerador-tour's, from what the file holds
     straight into the array.
 

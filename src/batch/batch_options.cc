@@ -39,7 +39,7 @@ const char kBatchHelp[] =
     "  --optimal  beside each instance, nCITIES-sSEED.opt.tour, a tour\n"
     "             proven shortest\n"
     "  --effort N how much work --optimal may do on each instance: N units\n"
-    "             of a million steps, about a millisecond each (default:\n"
+    "             of a million steps, a millisecond or two each (default:\n"
     "             40000, about a minute); the same N gives the same tours and\n"
     "             statuses on any machine, at any load, with any -j; an\n"
     "             instance left undecided is named, and the status is 3\n"

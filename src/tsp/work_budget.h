@@ -16,7 +16,8 @@ using Clock = std::chrono::steady_clock;
 
 // A unit of effort is this many steps of work: a pair's cost computed in a
 // 1-tree, a candidate tried or a city moved by the local search, a
-// neighbour looked at by the cycle search. About a millisecond here.
+// neighbour looked at by the cycle search, each weighed by what it costs.
+// A millisecond or two here.
 constexpr int64_t kStepsPerEffort = 1000000;
 
 // The effort a search may spend unless told otherwise: about a minute on
