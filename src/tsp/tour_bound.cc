@@ -345,6 +345,7 @@ LowerBound best_lower_bound(const Distances& distances, int iterations,
     bound.proof =
         ascent.tour.empty() ? BoundProof::kHeldKarp : BoundProof::kHeldKarpTour;
     bound.iterations = ascent.iterations;
+    bound.effort = budget->used();
     bound.tour = ascent.tour;
   }
   return bound;
@@ -395,9 +396,11 @@ std::string proof_text(const LowerBound& bound) {
              "serve two cities short of them";
     case BoundProof::kHeldKarpTour:
       return "Held-Karp, " + std::to_string(bound.iterations) +
-             " 1-trees, the last one a tour";
+             " 1-trees, the last one a tour, effort " +
+             std::to_string(bound.effort);
     case BoundProof::kHeldKarp:
-      return "Held-Karp, " + std::to_string(bound.iterations) + " 1-trees";
+      return "Held-Karp, " + std::to_string(bound.iterations) +
+             " 1-trees, effort " + std::to_string(bound.effort);
   }
   return "";
 }

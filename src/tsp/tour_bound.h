@@ -93,6 +93,7 @@ struct LowerBound {
   BoundProof proof = BoundProof::kOnlyTour;
   int64_t least = 0;          // the least distance
   int iterations = 0;         // the 1-trees that Held-Karp took
+  int64_t effort = 0;         // the effort they took
   std::vector<int32_t> tour;  // for kHeldKarpTour, that tour
 };
 
