@@ -7,9 +7,9 @@
 #include <numeric>
 #include <vector>
 
+#include "cheap_cycle.h"
 #include "distances.h"
 #include "one_tree.h"
-#include "cheap_cycle.h"
 #include "optimal_tour.h"
 #include "splitmix.h"
 #include "tsp_instances.h"
@@ -62,7 +62,8 @@ void expect_bounds_prove(const Distances& distances) {
     }
   }
   const int64_t two_cheapest = two_cheapest_bound(distances);
-  const HeldKarpResult held_karp = held_karp_bound(distances, 300, INT64_MAX, no_limit());
+  const HeldKarpResult held_karp =
+      held_karp_bound(distances, 300, INT64_MAX, no_limit());
   EXPECT_LE(two_cheapest, optimum);
   EXPECT_LE(held_karp.bound, optimum);
   EXPECT_GE(held_karp.bound, two_cheapest);
@@ -185,7 +186,8 @@ TEST(TourBound, ExactUpToSixteenCities) {
   const LowerBound bound =
       best_lower_bound(distances, 0, INT64_MAX, no_limit());
   EXPECT_EQ(bound.proof, BoundProof::kExact);
-  const HeldKarpResult held_karp = held_karp_bound(distances, 1000, INT64_MAX, no_limit());
+  const HeldKarpResult held_karp =
+      held_karp_bound(distances, 1000, INT64_MAX, no_limit());
   EXPECT_LE(held_karp.bound, bound.value);
   EXPECT_EQ(tour_length(distances, exact_optimum(distances)), bound.value);
 }

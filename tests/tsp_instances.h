@@ -12,9 +12,9 @@
 
 #include "distances.h"
 #include "one_tree.h"
-#include "work_budget.h"
 #include "splitmix.h"
 #include "triangle.h"
+#include "work_budget.h"
 
 namespace gerador {
 

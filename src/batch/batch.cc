@@ -47,8 +47,9 @@ bool take_instance(WorkQueue* queue, Instance* instance, uint64_t* taken) {
 
 // A shortest tour of the instance within the batch's budget, counted on
 // the progress line; the batch's stop ends it.
-OptimalTour search_optimal(const BatchOptions& options, const Instance& instance,
-                           const uint8_t* triangle, Progress* progress) {
+OptimalTour search_optimal(const BatchOptions& options,
+                           const Instance& instance, const uint8_t* triangle,
+                           Progress* progress) {
   SearchOptions search;
   search.effort = options.effort;
   search.seconds = options.time_limit;
@@ -118,8 +119,7 @@ Result write_instance(const BatchOptions& options, const Instance& instance,
     *optimal = search_optimal(options, instance, triangle.get(), progress);
     // A search that the stop ended leaves its instance unfinished: the
     // batch's files are the instance and its proof, or nothing.
-    if (optimal->outcome != OptimalOutcome::kFound &&
-        stop_requested().load()) {
+    if (optimal->outcome != OptimalOutcome::kFound && stop_requested().load()) {
       return stopped();
     }
   }
@@ -186,8 +186,7 @@ void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
       } else if (options.optimal) {
         std::lock_guard<std::mutex> hold(queue->lock);
         queue->undecided[position] =
-            paths[0] + ": " + undecided_text(optimal) +
-            "; no tour written";
+            paths[0] + ": " + undecided_text(optimal) + "; no tour written";
       }
       show_in_place(progress, paths);
     }

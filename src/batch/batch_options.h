@@ -34,10 +34,10 @@ struct BatchOptions {
   uint64_t part = 1;  // --part PART/PARTS
   uint64_t parts = 1;
   InstanceFormat format = InstanceFormat::kTxt;
-  std::string directory;   // empty for the current one
-  unsigned jobs = 0;       // 0 for the number of processors
-  bool sync = false;       // each file on the disk before it takes its name
-  bool optimal = false;    // a proven shortest tour beside each instance
+  std::string directory;  // empty for the current one
+  unsigned jobs = 0;      // 0 for the number of processors
+  bool sync = false;      // each file on the disk before it takes its name
+  bool optimal = false;   // a proven shortest tour beside each instance
   int64_t effort = kDefaultEffort;  // the work of --optimal's search each
   bool effort_given = false;
   double time_limit = 0;  // a wall-clock cap on each search; 0 for none

@@ -39,10 +39,11 @@ std::string search_news(const Progress& progress, double seconds) {
         static_cast<double>(progress.searched_effort.load()) / ended;
     const double in_flight =
         static_cast<double>(effort - progress.searched_effort.load());
-    const double left = std::max(
-        0.0, mean * static_cast<double>(progress.instances - ended) - in_flight);
-    news += ", about " + std::to_string(static_cast<uint64_t>(left / rate + 1)) +
-            " s left";
+    const double left =
+        std::max(0.0, mean * static_cast<double>(progress.instances - ended) -
+                          in_flight);
+    news += ", about " +
+            std::to_string(static_cast<uint64_t>(left / rate + 1)) + " s left";
   }
   return news;
 }

@@ -399,8 +399,8 @@ class CoordinateNumbers : public Numbers {
         ++i_;
         j_ = i_ + 1;
       }
-      const int64_t distance = coordinate_distance(
-          metric_, points_[size_t(i_)], points_[size_t(j_)]);
+      const int64_t distance = coordinate_distance(metric_, points_[size_t(i_)],
+                                                   points_[size_t(j_)]);
       if (distance > kLargestDistance) {
         *error = "the distance between cities " + std::to_string(i_ + 1) +
                  " and " + std::to_string(j_ + 1) + ", " +
@@ -729,12 +729,11 @@ bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
         return false;
       }
     } else if (key == "NODE_COORD_SECTION") {
-      const char* missing =
-          !given.has("DIMENSION")                ? "DIMENSION"
-          : !header->coordinates                 ? "EDGE_WEIGHT_TYPE of "
-                                                   "coordinates (EUC_2D, "
-                                                   "CEIL_2D, ATT or GEO)"
-                                                 : nullptr;
+      const char* missing = !given.has("DIMENSION") ? "DIMENSION"
+                            : !header->coordinates  ? "EDGE_WEIGHT_TYPE of "
+                                                      "coordinates (EUC_2D, "
+                                                      "CEIL_2D, ATT or GEO)"
+                                                    : nullptr;
       if (missing != nullptr) {
         *error = at_line(line) + "NODE_COORD_SECTION comes without " + missing;
         return false;
@@ -904,7 +903,6 @@ bool read_npy_header(TextScanner* in, int32_t* n, NpyType* type,
   }
   return true;
 }
-
 
 bool read_header(TextScanner* in, Header* header, std::string* error) {
   if (!in->skip_blanks()) {

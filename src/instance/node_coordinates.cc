@@ -27,8 +27,7 @@ int64_t nearest_integer(double value) {
 double geo_radians(double degrees_minutes) {
   const double degrees = std::trunc(degrees_minutes);
   const double minutes = (degrees_minutes - degrees) * 100;
-  return kGeoPi * (degrees + minutes / kMinutesPerDegree) /
-         kDegreesPerHalfTurn;
+  return kGeoPi * (degrees + minutes / kMinutesPerDegree) / kDegreesPerHalfTurn;
 }
 
 // A decimal number, as C reads one in the C locale; false for anything
@@ -81,8 +80,7 @@ int64_t coordinate_distance(CoordinateMetric metric, const Point& a,
       const double q2 = std::cos(geo_radians(a.x) - geo_radians(b.x));
       const double q3 = std::cos(geo_radians(a.x) + geo_radians(b.x));
       return static_cast<int64_t>(
-          kEarthRadius *
-              std::acos(0.5 * ((1.0 + q1) * q2 - (1.0 - q1) * q3)) +
+          kEarthRadius * std::acos(0.5 * ((1.0 + q1) * q2 - (1.0 - q1) * q3)) +
           1.0);
     }
   }
@@ -140,8 +138,7 @@ bool read_node_coordinates(TextScanner* in, int32_t n,
     const size_t at = static_cast<size_t>(city.city) - 1;
     if (line_of[at] != 0) {
       *error = at_line(city.line) + "city " + std::to_string(city.city) +
-               " was given on line " + std::to_string(line_of[at]) +
-               " already";
+               " was given on line " + std::to_string(line_of[at]) + " already";
       return false;
     }
     line_of[at] = city.line;

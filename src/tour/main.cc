@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
                        ? options.jobs
                        : static_cast<int>(std::thread::hardware_concurrency());
   const std::vector<gerador::InstanceReport> reports = gerador::check_instances(
-      instances, {options.bound_iterations, options.effort, options.time_limit}, jobs);
+      instances, {options.bound_iterations, options.effort, options.time_limit},
+      jobs);
   // One instance that cannot be read is the command's failure, said as one.
   if (!folders && !reports[0].fault.empty()) {
     say(options.instance + ": " + reports[0].fault);

@@ -52,15 +52,14 @@ struct SearchLine {
     drawn = now;
     const double seconds = std::chrono::duration<double>(now - start).count();
     char text[200];
-    std::snprintf(text, sizeof text,
-                  "bound %lld, best tour %lld, gap %lld, %lld nodes, "
-                  "effort %lld of %lld, %.0f s",
-                  static_cast<long long>(news.bound),
-                  static_cast<long long>(news.best),
-                  static_cast<long long>(news.best - news.bound),
-                  static_cast<long long>(news.nodes),
-                  static_cast<long long>(news.effort),
-                  static_cast<long long>(effort), seconds);
+    std::snprintf(
+        text, sizeof text,
+        "bound %lld, best tour %lld, gap %lld, %lld nodes, "
+        "effort %lld of %lld, %.0f s",
+        static_cast<long long>(news.bound), static_cast<long long>(news.best),
+        static_cast<long long>(news.best - news.bound),
+        static_cast<long long>(news.nodes), static_cast<long long>(news.effort),
+        static_cast<long long>(effort), seconds);
     draw_status(&line, text);
   }
 };

@@ -7,7 +7,8 @@ namespace gerador {
 const char kTourUsage[] =
     "usage: gerador-tour [--tsv [--no-header]] [--summary] [-j JOBS]\n"
     "                    [--bound-iterations N] [--effort N]\n"
-    "                    [--time-limit SECONDS] INSTANCE [TOUR...] | FOLDER...\n"
+    "                    [--time-limit SECONDS] INSTANCE [TOUR...] | "
+    "FOLDER...\n"
     "       gerador-tour --optimal [--effort N] [--time-limit SECONDS]\n"
     "                    INSTANCE [TOUR] [-o FILE]\n";
 

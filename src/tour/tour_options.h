@@ -18,11 +18,11 @@ struct TourOptions {
   bool summary = false;
   int jobs = 0;  // instances checked at once; 0 for one a core
   bool optimal = false;
-  std::string output;         // --optimal's -o: empty for standard output
-  int bound_iterations = -1;  // -1 for the default of the instance's size
+  std::string output;               // --optimal's -o: empty for standard output
+  int bound_iterations = -1;        // -1 for the default of the instance's size
   int64_t effort = kDefaultEffort;  // the work a bound or a search may do
-  double time_limit = 0;  // a wall-clock cap on that work; 0 for none
-  std::string start;          // --optimal's starting tour, or none
+  double time_limit = 0;            // a wall-clock cap on that work; 0 for none
+  std::string start;                // --optimal's starting tour, or none
   bool help = false;
   bool version = false;
 };

@@ -144,9 +144,9 @@ bool slack_cycle(const SlackGraph& near, int64_t slack, int starts,
         continue;
       }
       // The pair (pivot, pivot + 1) leaves the path; (end, pivot) joins it.
-      const int64_t turned = used + join.excess -
-                             excess_of(near, path[size_t(pivot)],
-                                       path[size_t(pivot) + 1]);
+      const int64_t turned =
+          used + join.excess -
+          excess_of(near, path[size_t(pivot)], path[size_t(pivot) + 1]);
       if (turned > slack) {
         continue;
       }
@@ -181,8 +181,8 @@ bool cycle_within_slack(const Distances& distances, int64_t least,
                         int64_t slack, WorkBudget* budget,
                         std::vector<int32_t>* tour) {
   tour->clear();
-  return slack_cycle(slack_graph(distances, least, slack), slack,
-                     kSearchStarts, budget, tour);
+  return slack_cycle(slack_graph(distances, least, slack), slack, kSearchStarts,
+                     budget, tour);
 }
 
 LeastCycle least_distance_cycle(const Distances& distances,

@@ -54,8 +54,7 @@ struct LeastCycle {
 // A cycle along the pairs at the least distance, or the reason none can
 // be (a city with fewer than two such pairs, the pairs in separate
 // groups). Needs two cities.
-LeastCycle least_distance_cycle(const Distances& distances,
-                                WorkBudget* budget);
+LeastCycle least_distance_cycle(const Distances& distances, WorkBudget* budget);
 
 }  // namespace gerador
 

@@ -169,7 +169,8 @@ class TourSearch {
   bool step(int32_t t1, int32_t t2, int64_t gain, int depth) {
     std::pair<int64_t, int32_t> options[64];
     int count = 0;
-    work_ += kStepsPerCandidate * static_cast<int64_t>(near_[size_t(t2)].size());
+    work_ +=
+        kStepsPerCandidate * static_cast<int64_t>(near_[size_t(t2)].size());
     for (int32_t t3 : near_[size_t(t2)]) {
       if (t3 == t1 || t3 == succ(t2) || count == 64) {
         continue;
@@ -250,7 +251,8 @@ class TourSearch {
       };
       for (const int32_t end : {s1, s2}) {
         const int32_t other = end == s1 ? s2 : s1;
-        work_ += kStepsPerCandidate * static_cast<int64_t>(near_[size_t(end)].size());
+        work_ += kStepsPerCandidate *
+                 static_cast<int64_t>(near_[size_t(end)].size());
         for (int32_t c : near_[size_t(end)]) {
           if (inside(c)) {
             continue;

@@ -104,14 +104,16 @@ class Search {
                                  " and every step of this tour is " +
                                  std::to_string(least_));
     const int64_t two_cheapest = two_cheapest_bound(distances_);
-    raise_bound(two_cheapest, "each city's two cheapest pairs make every "
-                              "tour at least " +
-                                  std::to_string(two_cheapest) + " long");
+    raise_bound(two_cheapest,
+                "each city's two cheapest pairs make every "
+                "tour at least " +
+                    std::to_string(two_cheapest) + " long");
     const int64_t cover = cheapest_cover_bound(distances_);
-    raise_bound(cover, "each city's two cheapest pairs, and the pairs that "
-                       "could serve two cities short of them, make every "
-                       "tour at least " +
-                           std::to_string(cover) + " long");
+    raise_bound(cover,
+                "each city's two cheapest pairs, and the pairs that "
+                "could serve two cities short of them, make every "
+                "tour at least " +
+                    std::to_string(cover) + " long");
     budget_.spend(3 * int64_t{n_} * n_);
     return !options_.start.empty() && offer(options_.start);
   }
@@ -198,26 +200,24 @@ class Search {
     }
     int64_t length = best_;
     std::vector<int32_t> tour = found_.tour;
-    const BranchSearch search = branch_and_bound(
-        distances_, pairs, ascent_.penalty, &budget_, report_nodes_, &length,
-        &tour);
+    const BranchSearch search =
+        branch_and_bound(distances_, pairs, ascent_.penalty, &budget_,
+                         report_nodes_, &length, &tour);
     offer(std::move(tour));
     if (!search.proven) {
       undecided(budget_end_text(budget_));
       return;
     }
     // No tour shorter than the best is left: the best is the bound.
-    raise_bound(best_, search.nodes == 0
-                           ? "Held-Karp's bound " +
-                                 std::to_string(ascent_.bound) +
-                                 " leaves a city fewer than two pairs that a "
-                                 "shorter tour could take"
-                           : "branch and bound on 1-trees, " +
-                                 std::to_string(search.nodes) +
-                                 (search.nodes == 1 ? " subproblem"
-                                                    : " subproblems") +
-                                 ", from Held-Karp's bound " +
-                                 std::to_string(ascent_.bound));
+    raise_bound(
+        best_,
+        search.nodes == 0
+            ? "Held-Karp's bound " + std::to_string(ascent_.bound) +
+                  " leaves a city fewer than two pairs that a "
+                  "shorter tour could take"
+            : "branch and bound on 1-trees, " + std::to_string(search.nodes) +
+                  (search.nodes == 1 ? " subproblem" : " subproblems") +
+                  ", from Held-Karp's bound " + std::to_string(ascent_.bound));
   }
 
   // Keeps the tour where it is the shortest yet; true once it meets the

@@ -47,8 +47,7 @@ int64_t WorkBudget::used() const {
   return (steps_ + kStepsPerEffort - 1) / kStepsPerEffort;
 }
 
-bool read_effort(const std::string& text, int64_t* effort,
-                 std::string* error) {
+bool read_effort(const std::string& text, int64_t* effort, std::string* error) {
   uint64_t value = 0;
   if (!read_decimal(text, kMostEffort, &value) || value == 0) {
     *error = "--effort " + text + ": give 1 to " + std::to_string(kMostEffort);
