@@ -29,21 +29,27 @@ struct Pair {
 
 using SlackGraph = std::vector<std::vector<Pair>>;
 
-// Each city's pairs within the slack, in the order of the other city.
-SlackGraph slack_graph(const Distances& distances, int64_t least,
-                       int64_t slack) {
+// Each city's pairs within the slack, in the order of the other city; or
+// false, once they pass `most` in all.
+bool slack_graph(const Distances& distances, int64_t least, int64_t slack,
+                 int64_t most, SlackGraph* near) {
   const int32_t n = distances.n();
-  SlackGraph near(static_cast<size_t>(n));
+  near->assign(static_cast<size_t>(n), {});
+  int64_t pairs = 0;
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = i + 1; j < n; ++j) {
       const int64_t excess = distances.at(i, j) - least;
       if (excess <= slack) {
-        near[size_t(i)].push_back({j, excess});
-        near[size_t(j)].push_back({i, excess});
+        if (++pairs > most) {
+          near->clear();
+          return false;
+        }
+        (*near)[size_t(i)].push_back({j, excess});
+        (*near)[size_t(j)].push_back({i, excess});
       }
     }
   }
-  return near;
+  return true;
 }
 
 // The groups of cities joined by the pairs.
@@ -165,24 +171,16 @@ bool slack_cycle(const SlackGraph& near, int64_t slack, int starts,
 
 }  // namespace
 
-int64_t pairs_within_slack(const Distances& distances, int64_t least,
-                           int64_t slack) {
-  const int32_t n = distances.n();
-  int64_t pairs = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    for (int32_t j = i + 1; j < n; ++j) {
-      pairs += distances.at(i, j) - least <= slack;
-    }
-  }
-  return pairs;
-}
-
 bool cycle_within_slack(const Distances& distances, int64_t least,
                         int64_t slack, WorkBudget* budget,
                         std::vector<int32_t>* tour) {
   tour->clear();
-  return slack_cycle(slack_graph(distances, least, slack), slack, kSearchStarts,
-                     budget, tour);
+  SlackGraph near;
+  const int64_t n = distances.n();
+  budget->spend(n * n / 2);
+  return slack_graph(distances, least, slack, kMostSlackPairsPerCity * n,
+                     &near) &&
+         slack_cycle(near, slack, kSearchStarts, budget, tour);
 }
 
 LeastCycle least_distance_cycle(const Distances& distances,
@@ -191,7 +189,8 @@ LeastCycle least_distance_cycle(const Distances& distances,
   LeastCycle found;
   const int64_t least = least_distance(distances);
   const std::string at = " at " + std::to_string(least);
-  const SlackGraph near = slack_graph(distances, least, 0);
+  SlackGraph near;
+  slack_graph(distances, least, 0, INT64_MAX, &near);
   for (int32_t city = 0; city < n; ++city) {
     const size_t pairs = near[size_t(city)].size();
     if (pairs < 2) {

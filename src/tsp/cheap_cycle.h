@@ -16,13 +16,10 @@
 
 namespace gerador {
 
-// The pairs within the slack are looked at only while there are at most
-// this many a city on average: beyond, they are no sparse graph to search.
+// The pairs within the slack are searched only while there are at most
+// this many a city on average: beyond, they are no sparse graph to search,
+// and would take memory of the size of the matrix.
 constexpr int64_t kMostSlackPairsPerCity = 64;
-
-// How many pairs are at most `slack` above `least`: n^2/2 pair looks.
-int64_t pairs_within_slack(const Distances& distances, int64_t least,
-                           int64_t slack);
 
 // Looks for a tour of n * least + slack at most, every step of which is at
 // least `least` long (as every pair must be). Paths grow by the cheapest
@@ -31,8 +28,10 @@ int64_t pairs_within_slack(const Distances& distances, int64_t least,
 // (Posa's rotation), which the slack must also allow. Starts come from a
 // fixed random source, so the same instance always gives the same tour.
 // Returns true with the tour in *tour; otherwise false, with the longest
-// path made in *tour, which a tour can start from. Spends the budget on
-// each neighbour looked at and each city turned round. Needs two cities.
+// path made in *tour, which a tour can start from, or with *tour empty
+// where the pairs within the slack are more than kMostSlackPairsPerCity a
+// city. Spends the budget on each neighbour looked at and each city turned
+// round. Needs two cities.
 bool cycle_within_slack(const Distances& distances, int64_t least,
                         int64_t slack, WorkBudget* budget,
                         std::vector<int32_t>* tour);

@@ -75,7 +75,9 @@ class Search {
     if (n_ <= kMostCitiesSolvedExactly) {
       return solved_exactly();
     }
-    if (cheap_bounds() || cheap_cycle() || local_search_with_ascent()) {
+    if (least_distance_bound() || cycle_within(0) || needs_bounds() ||
+        cycle_within_the_bound() || first_tour() ||
+        local_search_with_ascent()) {
       return found_;
     }
     if (budget_.spent()) {
@@ -94,49 +96,61 @@ class Search {
     return found_;
   }
 
-  // Every tour takes n steps of the least distance at least, and leaves
-  // and reaches each city by two of its pairs: both bounds cost one look
-  // at each pair. True when the start tour meets one.
-  bool cheap_bounds() {
+  // Every tour takes n steps of the least distance at least: one look at
+  // each pair. True when the start tour meets it.
+  bool least_distance_bound() {
     least_ = least_distance(distances_);
     raise_bound(least_ * n_, "every distance is at least " +
                                  std::to_string(least_) +
                                  " and every step of this tour is " +
                                  std::to_string(least_));
-    const int64_t two_cheapest = two_cheapest_bound(distances_);
-    raise_bound(two_cheapest,
-                "each city's two cheapest pairs make every "
-                "tour at least " +
-                    std::to_string(two_cheapest) + " long");
-    const int64_t cover = cheapest_cover_bound(distances_);
-    raise_bound(cover,
-                "each city's two cheapest pairs, and the pairs that "
-                "could serve two cities short of them, make every "
-                "tour at least " +
-                    std::to_string(cover) + " long");
-    budget_.spend(3 * int64_t{n_} * n_);
+    budget_.spend(int64_t{n_} * n_ / 2);
     return !options_.start.empty() && offer(options_.start);
   }
 
-  // A tour that exceeds the least distance by no more in all than the
-  // bound does is as long as the bound, or shorter, so shortest. Where the
-  // search finds none, its longest path starts the local search.
-  bool cheap_cycle() {
-    int64_t slack = bound_ - least_ * n_;
-    const int64_t most_pairs = kMostSlackPairsPerCity * n_;
-    if (pairs_within_slack(distances_, least_, slack) > most_pairs) {
-      slack = 0;
-      if (pairs_within_slack(distances_, least_, slack) > most_pairs) {
-        return options_.start.empty() &&
-               offer(patched(distances_, std::vector<int32_t>()));
-      }
-    }
+  // Every tour leaves and reaches each city by two of its pairs, and the
+  // needs that leaves are covered by steps that serve one city or two:
+  // one more look at each pair. True when a tour found meets them.
+  bool needs_bounds() {
+    const int64_t two_cheapest = two_cheapest_bound(distances_);
+    const int64_t cover = cheapest_cover_bound(distances_);
+    budget_.spend(int64_t{n_} * n_);
+    return raise_bound(two_cheapest,
+                       "each city's two cheapest pairs make "
+                       "every tour at least " +
+                           std::to_string(two_cheapest) + " long") ||
+           raise_bound(cover,
+                       "each city's two cheapest pairs, and the pairs "
+                       "that could serve two cities short of them, "
+                       "make every tour at least " +
+                           std::to_string(cover) + " long");
+  }
+
+  // A tour whose steps exceed the least distance by no more than the
+  // bound's slack over n times it is as long as the bound, so shortest.
+  // Where none is found, the longest path of the search is kept, to start
+  // the local search from.
+  bool cycle_within(int64_t slack) {
     std::vector<int32_t> cycle;
     if (cycle_within_slack(distances_, least_, slack, &budget_, &cycle)) {
       return offer(std::move(cycle));
     }
+    if (cycle.size() > longest_path_.size()) {
+      longest_path_ = std::move(cycle);
+    }
+    return false;
+  }
+
+  // The bound's slack, once the needs have raised it, tried too.
+  bool cycle_within_the_bound() {
+    return bound_ > least_ * n_ && cycle_within(bound_ - least_ * n_);
+  }
+
+  // The local search starts from the tour given, or else from the longest
+  // path, patched by nearest neighbours.
+  bool first_tour() {
     return options_.start.empty() &&
-           offer(patched(distances_, std::move(cycle)));
+           offer(patched(distances_, std::move(longest_path_)));
   }
 
   // Chained Lin-Kernighan along the alpha-nearest pairs, each round with
@@ -273,6 +287,7 @@ class Search {
   std::string proof_;
   int64_t best_ = std::numeric_limits<int64_t>::max();
   Ascent ascent_;
+  std::vector<int32_t> longest_path_;
   OptimalTour found_;
   const std::function<void(int64_t)> report_nodes_ = [this](int64_t nodes) {
     report(nodes);
