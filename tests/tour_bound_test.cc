@@ -227,17 +227,21 @@ TEST(OptimalTour, FindsTheCycleAlongTheLeastPairs) {
   }
   const std::vector<uint8_t> triangle = with_pairs_at_45(n, pairs);
   const Distances distances(n, triangle.data());
-  const LeastCycle found = least_distance_cycle(distances, no_limit());
-  ASSERT_EQ(found.outcome, LeastCycleOutcome::kFound) << found.why;
-  EXPECT_TRUE(is_tour(found.tour, n));
-  EXPECT_EQ(tour_length(distances, found.tour), 45 * n);
-  EXPECT_EQ(least_distance_cycle(distances, no_limit()).tour, found.tour);
+  std::vector<int32_t> found;
+  ASSERT_TRUE(cycle_within_slack(distances, 45, 0, no_limit(), &found));
+  EXPECT_TRUE(is_tour(found, n));
+  EXPECT_EQ(tour_length(distances, found), 45 * n);
+  std::vector<int32_t> again;
+  cycle_within_slack(distances, 45, 0, no_limit(), &again);
+  EXPECT_EQ(again, found);
   const OptimalTour optimal = find_optimal_tour(distances, SearchOptions());
   EXPECT_EQ(optimal.outcome, OptimalOutcome::kFound);
   EXPECT_EQ(optimal.length, 45 * n);
 }
 
-TEST(OptimalTour, SaysWhyNoTourReachesTheLeastBound) {
+TEST(OptimalTour, ClaimsNoCycleWhereNoneCanBe) {
+  // A city with one pair at 45 or none, or the pairs in two groups: no
+  // tour is 45 * n, so none is found, and a path is left to start from.
   const int32_t n = 20;
   struct Case {
     std::vector<std::pair<int32_t, int32_t>> pairs;
@@ -265,10 +269,11 @@ TEST(OptimalTour, SaysWhyNoTourReachesTheLeastBound) {
   };
   for (const Case& c : cases) {
     const std::vector<uint8_t> triangle = with_pairs_at_45(n, c.pairs);
-    const LeastCycle found =
-        least_distance_cycle(Distances(n, triangle.data()), no_limit());
-    EXPECT_EQ(found.outcome, LeastCycleOutcome::kAbove);
-    EXPECT_EQ(found.why, c.why);
+    SCOPED_TRACE(c.why);
+    std::vector<int32_t> path;
+    EXPECT_FALSE(cycle_within_slack(Distances(n, triangle.data()), 45, 0,
+                                    no_limit(), &path));
+    EXPECT_GE(path.size(), 2U);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "splitmix.h"
-#include "tour_bound.h"
 
 namespace gerador {
 namespace {
@@ -50,32 +49,6 @@ bool slack_graph(const Distances& distances, int64_t least, int64_t slack,
     }
   }
   return true;
-}
-
-// The groups of cities joined by the pairs.
-int group_count(const SlackGraph& near) {
-  std::vector<char> seen(near.size(), 0);
-  std::vector<int32_t> pending;
-  int groups = 0;
-  for (size_t start = 0; start < near.size(); ++start) {
-    if (seen[start]) {
-      continue;
-    }
-    ++groups;
-    seen[start] = 1;
-    pending.push_back(static_cast<int32_t>(start));
-    while (!pending.empty()) {
-      const int32_t city = pending.back();
-      pending.pop_back();
-      for (const Pair& next : near[size_t(city)]) {
-        if (!seen[size_t(next.city)]) {
-          seen[size_t(next.city)] = 1;
-          pending.push_back(next.city);
-        }
-      }
-    }
-  }
-  return groups;
 }
 
 // The excess of the pair (a, b), which the graph holds.
@@ -181,42 +154,6 @@ bool cycle_within_slack(const Distances& distances, int64_t least,
   return slack_graph(distances, least, slack, kMostSlackPairsPerCity * n,
                      &near) &&
          slack_cycle(near, slack, kSearchStarts, budget, tour);
-}
-
-LeastCycle least_distance_cycle(const Distances& distances,
-                                WorkBudget* budget) {
-  const int32_t n = distances.n();
-  LeastCycle found;
-  const int64_t least = least_distance(distances);
-  const std::string at = " at " + std::to_string(least);
-  SlackGraph near;
-  slack_graph(distances, least, 0, INT64_MAX, &near);
-  for (int32_t city = 0; city < n; ++city) {
-    const size_t pairs = near[size_t(city)].size();
-    if (pairs < 2) {
-      found.outcome = LeastCycleOutcome::kAbove;
-      found.why = "city " + std::to_string(city + 1) + " has " +
-                  (pairs == 0 ? "no pair" : "only one pair") + at +
-                  ", so every tour is longer than " + std::to_string(least * n);
-      break;
-    }
-  }
-  const int groups = group_count(near);
-  if (found.outcome != LeastCycleOutcome::kAbove && groups > 1) {
-    found.outcome = LeastCycleOutcome::kAbove;
-    found.why = "the pairs" + at + " fall into " + std::to_string(groups) +
-                " separate groups of cities, so every tour is longer than " +
-                std::to_string(least * n);
-  }
-  // Where no cycle can be, one start still gives a path to begin a tour.
-  const bool above = found.outcome == LeastCycleOutcome::kAbove;
-  if (slack_cycle(near, 0, above ? 1 : kSearchStarts, budget, &found.tour)) {
-    found.outcome = LeastCycleOutcome::kFound;
-  } else if (found.outcome != LeastCycleOutcome::kAbove) {
-    found.why = "no tour along the pairs" + at + " was found after " +
-                std::to_string(kSearchStarts) + " starts";
-  }
-  return found;
 }
 
 }  // namespace gerador

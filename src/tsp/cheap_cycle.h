@@ -8,7 +8,6 @@
 #define GERADOR_CHEAP_CYCLE_H_
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "distances.h"
@@ -35,25 +34,6 @@ constexpr int64_t kMostSlackPairsPerCity = 64;
 bool cycle_within_slack(const Distances& distances, int64_t least,
                         int64_t slack, WorkBudget* budget,
                         std::vector<int32_t>* tour);
-
-enum class LeastCycleOutcome {
-  kFound,   // tour is a cycle along the pairs at the least distance
-  kAbove,   // no tour is n times the least distance long
-  kGaveUp,  // the search found no such cycle, which proves nothing
-};
-
-struct LeastCycle {
-  LeastCycleOutcome outcome = LeastCycleOutcome::kGaveUp;
-  // The cycle when found; otherwise the longest path the search made
-  // along those pairs, which a tour can start from.
-  std::vector<int32_t> tour;
-  std::string why;  // when not found, why; cities numbered from 1
-};
-
-// A cycle along the pairs at the least distance, or the reason none can
-// be (a city with fewer than two such pairs, the pairs in separate
-// groups). Needs two cities.
-LeastCycle least_distance_cycle(const Distances& distances, WorkBudget* budget);
 
 }  // namespace gerador
 
