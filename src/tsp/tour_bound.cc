@@ -55,6 +55,25 @@ double step_at(double first, int k, int m) {
   return first * (1 - (3 * last - 2) * k / spread + double{1} * k * k / spread);
 }
 
+// City i's two cheapest pairs, added up.
+int64_t two_cheapest_pairs(const Distances& distances, int32_t i) {
+  int64_t cheapest = kNoDistance;
+  int64_t second = kNoDistance;
+  for (int32_t j = 0; j < distances.n(); ++j) {
+    if (j == i) {
+      continue;
+    }
+    const int64_t d = distances.at(i, j);
+    if (d < cheapest) {
+      second = cheapest;
+      cheapest = d;
+    } else if (d < second) {
+      second = d;
+    }
+  }
+  return cheapest + second;
+}
+
 }  // namespace
 
 int64_t least_distance(const Distances& distances) {
@@ -79,21 +98,7 @@ int64_t two_cheapest_bound(const Distances& distances) {
   const int32_t n = distances.n();
   int64_t twice = 0;
   for (int32_t i = 0; i < n; ++i) {
-    int64_t cheapest = kNoDistance;
-    int64_t second = kNoDistance;
-    for (int32_t j = 0; j < n; ++j) {
-      if (j == i) {
-        continue;
-      }
-      const int64_t d = distances.at(i, j);
-      if (d < cheapest) {
-        second = cheapest;
-        cheapest = d;
-      } else if (d < second) {
-        second = d;
-      }
-    }
-    twice += cheapest + second;
+    twice += two_cheapest_pairs(distances, i);
   }
   return ceil_div(twice, 2);
 }
@@ -106,21 +111,7 @@ int64_t cheapest_cover_bound(const Distances& distances) {
   std::vector<int64_t> need;
   int64_t needs = 0;
   for (int32_t i = 0; i < n; ++i) {
-    int64_t cheapest = kNoDistance;
-    int64_t second = kNoDistance;
-    for (int32_t j = 0; j < n; ++j) {
-      if (j == i) {
-        continue;
-      }
-      const int64_t d = distances.at(i, j);
-      if (d < cheapest) {
-        second = cheapest;
-        cheapest = d;
-      } else if (d < second) {
-        second = d;
-      }
-    }
-    const int64_t city_need = cheapest + second - 2 * least;
+    const int64_t city_need = two_cheapest_pairs(distances, i) - 2 * least;
     if (city_need > 0) {
       needy.push_back(i);
       need.push_back(city_need);
