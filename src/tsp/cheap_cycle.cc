@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "splitmix.h"
+#include "tour_bound.h"
 
 namespace gerador {
 namespace {
@@ -34,11 +35,20 @@ bool slack_graph(const Distances& distances, int64_t least, int64_t slack,
                  int64_t most, SlackGraph* near) {
   const int32_t n = distances.n();
   near->assign(static_cast<size_t>(n), {});
+  // What each city's two cheapest pairs exceed the least by: a tour as
+  // long as the bound of needs spends its slack on those cities alone.
+  std::vector<int64_t> need(static_cast<size_t>(n), 0);
+  if (slack > 0) {
+    for (int32_t i = 0; i < n; ++i) {
+      need[size_t(i)] = two_cheapest_pairs(distances, i) - 2 * least;
+    }
+  }
   int64_t pairs = 0;
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = i + 1; j < n; ++j) {
       const int64_t excess = distances.at(i, j) - least;
-      if (excess <= slack) {
+      if (excess <=
+          std::min(slack, std::max(need[size_t(i)], need[size_t(j)]))) {
         if (++pairs > most) {
           near->clear();
           return false;

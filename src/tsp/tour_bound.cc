@@ -55,7 +55,8 @@ double step_at(double first, int k, int m) {
   return first * (1 - (3 * last - 2) * k / spread + double{1} * k * k / spread);
 }
 
-// City i's two cheapest pairs, added up.
+}  // namespace
+
 int64_t two_cheapest_pairs(const Distances& distances, int32_t i) {
   int64_t cheapest = kNoDistance;
   int64_t second = kNoDistance;
@@ -73,8 +74,6 @@ int64_t two_cheapest_pairs(const Distances& distances, int32_t i) {
   }
   return cheapest + second;
 }
-
-}  // namespace
 
 int64_t least_distance(const Distances& distances) {
   const int32_t n = distances.n();

@@ -21,6 +21,9 @@ constexpr int32_t kMostCitiesSolvedExactly = 16;
 // The least distance between two different cities; 0 below two cities.
 int64_t least_distance(const Distances& distances);
 
+// City i's two cheapest pairs, added up. Needs two cities.
+int64_t two_cheapest_pairs(const Distances& distances, int32_t i);
+
 // Every tour takes n steps, none shorter than the least distance.
 int64_t least_distance_bound(const Distances& distances);
 
