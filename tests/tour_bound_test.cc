@@ -129,6 +129,52 @@ TEST(TourBound, TheCoverOfNeedsNeverPassesTheOptimum) {
   }
 }
 
+// Every shortest tour, by trying every order of cities 1 to n-1.
+std::vector<std::vector<int32_t>> every_shortest_tour(
+    const Distances& distances) {
+  std::vector<int32_t> tour(static_cast<size_t>(distances.n()));
+  std::iota(tour.begin(), tour.end(), 0);
+  std::vector<std::vector<int32_t>> shortest;
+  int64_t best = INT64_MAX;
+  do {
+    const int64_t length = tour_length(distances, tour);
+    if (length < best) {
+      best = length;
+      shortest.clear();
+    }
+    if (length == best) {
+      shortest.push_back(tour);
+    }
+  } while (std::next_permutation(tour.begin() + 1, tour.end()));
+  return shortest;
+}
+
+TEST(AlphaNearest, KeepsEveryPairOfEveryShortestTour) {
+  // What reduced costs rest on: with the limit one above the optimum,
+  // no pair of a shortest tour is dropped, whatever the penalties; here
+  // none, as before the ascent, and city 0's pairs among them.
+  for (int32_t n = 5; n <= 8; ++n) {
+    for (uint64_t seed = 1; seed <= 75; ++seed) {
+      SCOPED_TRACE("n " + std::to_string(n) + " seed " + std::to_string(seed));
+      const std::vector<int32_t> triangle = random_triangle(n, seed, 20);
+      const Distances distances(n, triangle.data());
+      const auto shortest = every_shortest_tour(distances);
+      const int64_t optimum = tour_length(distances, shortest[0]);
+      const auto kept = alpha_nearest(
+          distances, std::vector<int64_t>(size_t(n), 0), optimum + 1, 0);
+      for (const auto& tour : shortest) {
+        for (size_t k = 0; k < tour.size(); ++k) {
+          const int32_t a = tour[k];
+          const int32_t b = tour[(k + 1) % tour.size()];
+          const auto& row = kept[size_t(a)];
+          ASSERT_NE(std::find(row.begin(), row.end(), b), row.end())
+              << "pair " << a << "-" << b << " dropped";
+        }
+      }
+    }
+  }
+}
+
 TEST(CycleWithinSlack, NeverPassesItsSlack) {
   // The cycle's promise needs no optimum to check: its length against the
   // slack, over instances where paths must turn round to close.
