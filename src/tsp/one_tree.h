@@ -16,8 +16,9 @@
 namespace gerador {
 
 // Penalties are in units of 1/kPenaltyScale of a distance: fine enough for
-// small steps, and coarse enough that a 1-tree of 2^31 distances of 2^31
-// still fits in 64 bits.
+// small steps, and coarse enough that a 1-tree's scaled cost, n distances
+// below 2^31 times 2^10, fits in 64 bits up to 2^21 cities, whose triangle
+// no machine here could hold.
 constexpr int64_t kPenaltyScale = 1024;
 
 // x / y rounded up, for y > 0.
