@@ -144,15 +144,16 @@ Result make_instance(const BatchOptions& options, size_t slot,
   return with_removal(result, abandon(&file));
 }
 
-std::string tour_file_name(const Instance& instance) {
-  return "n" + std::to_string(instance.n) + "-s" +
-         std::to_string(instance.seed) + ".opt.tour";
+std::string tour_file_name(const BatchOptions& options,
+                           const Instance& instance) {
+  return optimal_tour_file_name(
+      instance_file_name(options.format, instance.n, instance.seed));
 }
 
 // Makes the file of the instance's shortest tour, as TSPLIB writes one.
-Result make_tour_file(size_t slot, const Instance& instance,
-                      const OptimalTour& optimal) {
-  const std::string name = tour_file_name(instance);
+Result make_tour_file(const BatchOptions& options, size_t slot,
+                      const Instance& instance, const OptimalTour& optimal) {
+  const std::string name = tour_file_name(options, instance);
   HiddenFile file;
   Result result = create_hidden_file(name, slot, &file);
   if (!result.done()) {
@@ -178,8 +179,8 @@ void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
     if (result.done()) {
       paths.push_back(path_in_folder(options.directory, name));
       if (options.optimal && optimal.outcome == OptimalOutcome::kFound) {
-        name = tour_file_name(instance);
-        result = make_tour_file(slot, instance, optimal);
+        name = tour_file_name(options, instance);
+        result = make_tour_file(options, slot, instance, optimal);
         if (result.done()) {
           paths.push_back(path_in_folder(options.directory, name));
         }
@@ -213,8 +214,8 @@ int list_batch(const BatchOptions& options) {
             options.directory,
             instance_file_name(options.format, instance.n, instance.seed));
     if (options.optimal) {
-      line +=
-          "\t" + path_in_folder(options.directory, tour_file_name(instance));
+      line += "\t" + path_in_folder(options.directory,
+                                    tour_file_name(options, instance));
     }
     std::printf("%s\n", line.c_str());
   }

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,19 +19,6 @@ namespace gerador {
 namespace {
 
 void say(const std::string& message) { say_as("gerador-tour", message); }
-
-// The tour's NAME: the instance's file name, its extension replaced.
-std::string tour_name(const std::string& instance) {
-  if (instance == "-") {
-    return "stdin.opt.tour";
-  }
-  std::string name = std::filesystem::path(instance).filename().string();
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) {
-    name.erase(dot);
-  }
-  return name + ".opt.tour";
-}
 
 // The search's news on standard error, redrawn at most once every
 // kRedrawInterval: five times a second.
@@ -66,8 +52,10 @@ struct SearchLine {
 
 // Writes the tour to -o's file, or to standard output. Returns the status.
 int write_tour(const TourOptions& options, const OptimalTour& found) {
-  const std::string text =
-      optimal_tour_text(tour_name(options.instance), found);
+  const std::string text = optimal_tour_text(
+      optimal_tour_file_name(options.instance == "-" ? "stdin"
+                                                     : options.instance),
+      found);
   if (options.output.empty()) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {

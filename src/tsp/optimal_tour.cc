@@ -1,6 +1,7 @@
 #include "optimal_tour.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -308,6 +309,15 @@ std::string undecided_text(const OptimalTour& found) {
   return "undecided " + found.why + ": the shortest tour found is " +
          std::to_string(found.length) + " long, " +
          gap_text(found.length, found.bound);
+}
+
+std::string optimal_tour_file_name(const std::string& instance_path) {
+  std::string name = std::filesystem::path(instance_path).filename().string();
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    name.erase(dot);
+  }
+  return name + ".opt.tour";
 }
 
 std::string optimal_tour_text(const std::string& name,

@@ -63,6 +63,11 @@ OptimalTour find_optimal_tour(const Distances& distances,
 // 31504 long, 3 above the bound 31501 (0.0095%)".
 std::string undecided_text(const OptimalTour& found);
 
+// The name of the file of an instance's shortest tour: the instance
+// file's name, its extension replaced by .opt.tour (n200-s5.tsp gives
+// n200-s5.opt.tour).
+std::string optimal_tour_file_name(const std::string& instance_path);
+
 // The found tour as a TSPLIB tour file (TYPE: TOUR, cities from 1), its
 // COMMENT giving its length and why it is shortest.
 std::string optimal_tour_text(const std::string& name,
