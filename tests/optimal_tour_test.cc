@@ -209,5 +209,19 @@ TEST(FindOptimalTour, StartsFromTheTourGiven) {
   EXPECT_EQ(found.length, solved.length);
 }
 
+TEST(OptimalTourFileName, TheInstancesNameWithItsExtensionReplaced) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"n200-s5.tsp", "n200-s5.opt.tour"},
+      {"study/n200-s5.txt", "n200-s5.opt.tour"},
+      {"a.b.npy", "a.b.opt.tour"},
+      {"plain", "plain.opt.tour"},
+      {"dir.d/.hidden", ".hidden.opt.tour"},
+      {"stdin", "stdin.opt.tour"},
+  };
+  for (const auto& [instance, tour] : cases) {
+    EXPECT_EQ(optimal_tour_file_name(instance), tour) << instance;
+  }
+}
+
 }  // namespace
 }  // namespace gerador

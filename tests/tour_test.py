@@ -597,6 +597,14 @@ class TourTest(unittest.TestCase):
             self.assertIn(f"{name}.tour: valid, length {optimum}".encode(),
                           check.stdout)
 
+    def test_an_optimal_tour_of_standard_input_is_named_so(self):
+        self.batch(["-n", "20", "-s", "3", "-f", "tsplib"])
+        done = self.tour(["--optimal", "-"],
+                         stdin=read(self.path("n20-s3.tsp")))
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(done.stdout.startswith(b"NAME: stdin.opt.tour\n"),
+                        done.stdout)
+
     def test_optimal_tours_of_small_instances(self):
         # 5 cities: every tour compared; 20 cities, seed 1000: a Held-Karp
         # 1-tree that is a tour.
