@@ -597,6 +597,21 @@ class TourTest(unittest.TestCase):
             self.assertIn(f"{name}.tour: valid, length {optimum}".encode(),
                           check.stdout)
 
+    def test_an_instance_of_no_city_has_no_optimal_tour(self):
+        # As the Python package refuses it: no tour, no file, status 1;
+        # gerador-batch refuses to be asked for one.
+        write(self.path("zero.txt"), "0 ")
+        done = self.tour(["--optimal", "zero.txt", "-o", "zero.tour"])
+        self.assertEqual((done.returncode, done.stderr), (1, (
+            b"gerador-tour: zero.txt: 0 cities: there is no tour to find\n")))
+        self.assertFalse(os.path.exists(self.path("zero.tour")))
+        done = run(BATCH, ["-n", "5,0", "-s", "1", "--optimal", "-o", "z"],
+                   self.dir)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertIn(b"-n 0: an instance of 0 cities has no tour for "
+                      b"--optimal to find", done.stderr)
+        self.assertFalse(os.path.exists(self.path("z")))
+
     def test_an_optimal_tour_of_standard_input_is_named_so(self):
         self.batch(["-n", "20", "-s", "3", "-f", "tsplib"])
         done = self.tour(["--optimal", "-"],

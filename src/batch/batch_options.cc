@@ -395,6 +395,12 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
     *error = "no count of cities: give one with -n";
     return false;
   }
+  if (options->optimal &&
+      std::find(options->counts.begin(), options->counts.end(), 0) !=
+          options->counts.end()) {
+    *error = "-n 0: an instance of 0 cities has no tour for --optimal to find";
+    return false;
+  }
   if (options->seeds.empty() && options->random.count == 0) {
     *error = "no seed: give one with -s";
     return false;

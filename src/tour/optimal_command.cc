@@ -82,6 +82,10 @@ int write_tour(const TourOptions& options, const OptimalTour& found) {
 }  // namespace
 
 int run_optimal(const TourOptions& options, const InstanceData& instance) {
+  if (instance.n == 0) {
+    say(options.instance + ": 0 cities: there is no tour to find");
+    return 1;
+  }
   const Distances distances = instance.distances();
   SearchOptions search;
   search.effort = options.effort;
