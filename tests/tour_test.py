@@ -485,6 +485,36 @@ class TourTest(unittest.TestCase):
 
     @unittest.skipIf(os.environ.get("GERADOR_SANITIZED") == "1",
                      "the sanitizers take no address-space limit")
+    @unittest.skipIf(os.environ.get("GERADOR_SANITIZED") == "1",
+                     "the sanitizers take no address-space limit")
+    def test_a_count_the_file_does_not_fill_takes_no_memory(self):
+        # A billion cities and three numbers, in every layout: refused with
+        # the true cause under a limit far below the count's matrix, or
+        # even one of its rows, where a row taken at once would fail as
+        # "not enough memory".
+        n = 1000000007
+        header = ("NAME: h\nTYPE: TSP\nDIMENSION: {}\nEDGE_WEIGHT_TYPE: "
+                  "EXPLICIT\nEDGE_WEIGHT_FORMAT: {}\nEDGE_WEIGHT_SECTION\n")
+        cases = [("c.txt", f"{n} 0 1 2 ", n * n)] + [
+            (f"{layout}.tsp", header.format(n, layout) + "0 1 2\n", numbers)
+            for layout, numbers in (("FULL_MATRIX", n * n),
+                                    ("UPPER_ROW", n * (n - 1) // 2),
+                                    ("LOWER_DIAG_ROW", n * (n + 1) // 2))]
+        limit = 64 << 20
+        for name, text, numbers in cases:
+            with self.subTest(name=name):
+                write(self.path(name), text)
+                for args in ([name], ["--optimal", name]):
+                    done = subprocess.run(
+                        [TOUR] + args, cwd=self.dir, capture_output=True,
+                        stdin=subprocess.DEVNULL, timeout=CHILD_TIMEOUT,
+                        preexec_fn=lambda: resource.setrlimit(
+                            resource.RLIMIT_AS, (limit, limit)))
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertTrue(done.stderr.endswith(
+                        f"the file ends after 3 of the matrix's {numbers} "
+                        f"numbers\n".encode()), done.stderr)
+
     def test_search_takes_no_memory_of_the_size_of_the_matrix(self):
         # Every pair at one distance: were the cycle search to hold the
         # pairs at the least distance, they would be the whole matrix,

@@ -535,6 +535,9 @@ class MatrixReader {
   // numbers, to find where the file ends.
   bool read(Layout layout, bool store_rows, std::string* error) {
     const int32_t n = n_;
+    if (!store_rows) {
+      return count_numbers(layout, error);
+    }
     std::vector<int32_t> scratch(static_cast<size_t>(n));
     for (int32_t i = 0; i < n;) {
       const int32_t from = layout == Layout::kUpperRow       ? i + 1
@@ -548,14 +551,9 @@ class MatrixReader {
               ? std::min(kBandRows - i % kBandRows, n - i)
               : 1;
       const int64_t width = to - from;
-      int32_t* values =
-          store_rows ? store_->place(i, from, scratch.data()) : scratch.data();
+      int32_t* values = store_->place(i, from, scratch.data());
       if (!numbers_->take(values, rows * width, error)) {
         return false;
-      }
-      if (!store_rows) {
-        ++i;
-        continue;
       }
       for (int32_t row = 0; row < rows; ++row, ++i) {
         store_->put_row(layout, i, values + row * width, to - from);
@@ -572,13 +570,31 @@ class MatrixReader {
         }
       }
     }
-    if (store_rows) {
-      store_->finish(layout);
-    }
+    store_->finish(layout);
     return true;
   }
 
  private:
+  // Takes the layout's numbers without keeping them, a few at a time, so
+  // that a count the file does not fill costs no memory: true only if the
+  // file holds them all.
+  bool count_numbers(Layout layout, std::string* error) {
+    constexpr int64_t kCountedAtOnce = 4096;
+    int32_t scratch[kCountedAtOnce];
+    for (int32_t i = 0; i < n_; ++i) {
+      const int32_t from = layout == Layout::kUpperRow       ? i + 1
+                           : layout == Layout::kUpperDiagRow ? i
+                                                             : 0;
+      const int32_t to = layout == Layout::kLowerDiagRow ? i + 1 : n_;
+      for (int64_t left = to - from; left > 0; left -= kCountedAtOnce) {
+        if (!numbers_->take(scratch, std::min(left, kCountedAtOnce), error)) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
   // Compares rows first to last - 1, below the diagonal, with the rows
   // above; the first fault in the file's order is named, band_start being
   // the index of row first's first number.
