@@ -299,6 +299,31 @@ def test_hostile_files_are_refused_within_2_gib(tmp_path, kind, fault):
     assert run.stdout.startswith(fault), run.stdout
 
 
+@pytest.mark.parametrize("dimension", [1000000007, 2000000000])
+def test_a_tour_that_only_claims_many_cities_takes_no_memory(tmp_path,
+                                                             dimension):
+    # A 44-byte tour whose DIMENSION claims a billion cities: refused with
+    # its true fault under a limit far below what a line per claimed city
+    # would take.
+    if os.environ.get("GERADOR_SANITIZED") == "1":
+        pytest.skip("the sanitizers take no address-space limit")
+    (tmp_path / "t.tour").write_text(
+        f"TYPE: TOUR\nDIMENSION: {dimension}\nTOUR_SECTION\n1\n-1\n")
+    code = ("import gerador\n"
+            "try:\n"
+            "    gerador.read_tour('t.tour')\n"
+            "except gerador.NotAnInstance as fault:\n"
+            "    print(fault)\n")
+    limit = 2 << 30
+    run = subprocess.run(
+        [sys.executable, "-c", code], cwd=tmp_path, capture_output=True,
+        text=True, timeout=CHILD_TIMEOUT,
+        preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS,
+                                              (limit, limit)))
+    assert (run.returncode, run.stderr, run.stdout) == (0, "",
+                                                        "city 2 is missing\n")
+
+
 @pytest.mark.parametrize("n, seed, error", [
     (2.5, 0, TypeError), ("3", 0, TypeError), (True, 0, TypeError),
     (3, 1.5, TypeError), (3, None, TypeError), (np.float64(3), 0, TypeError),

@@ -1,5 +1,6 @@
 #include "tour_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <unordered_map>
 
@@ -44,24 +45,28 @@ bool read_tour_header(TextScanner* in, int32_t* n, std::string* fault) {
   }
 }
 
-// The lines where each city was seen, for a count known or not.
+// The lines where each city was seen: a line for each of the n cities
+// where the list is long enough to name them, so that memory follows what
+// the file holds, not a count it only claims; a map of those named else.
 class SeenCities {
  public:
-  explicit SeenCities(int32_t n) : n_(n) {
-    if (n != kCountOfTheFile) {
+  SeenCities(int32_t n, size_t named)
+      : by_index_(n != kCountOfTheFile &&
+                  static_cast<uint64_t>(n) <= 2 * uint64_t{named} + 1024) {
+    if (by_index_) {
       lines_.assign(static_cast<size_t>(n), 0);
     }
   }
   // The line where city (from 0) was seen before, or 0.
   int64_t before(int64_t city) const {
-    if (n_ != kCountOfTheFile) {
+    if (by_index_) {
       return lines_[static_cast<size_t>(city)];
     }
     const auto seen = lines_by_city_.find(city);
     return seen == lines_by_city_.end() ? 0 : seen->second;
   }
   void see(int64_t city, int64_t line) {
-    if (n_ != kCountOfTheFile) {
+    if (by_index_) {
       lines_[static_cast<size_t>(city)] = line;
     } else {
       lines_by_city_.emplace(city, line);
@@ -69,7 +74,7 @@ class SeenCities {
   }
 
  private:
-  int32_t n_;
+  bool by_index_;
   std::vector<int64_t> lines_;
   std::unordered_map<int64_t, int64_t> lines_by_city_;
 };
@@ -136,7 +141,7 @@ bool read_numbers(TextScanner* in, bool tsplib, size_t most, NumberList* list,
 bool check_cities(const NumberList& list, size_t start, int32_t n,
                   int32_t first, bool counted, std::vector<int32_t>* tour,
                   std::string* fault) {
-  SeenCities seen(n);
+  SeenCities seen(n, list.numbers.size());
   const int64_t last_city = int64_t{n} - 1 + first;
   bool closed = false;
   for (size_t k = start; k < list.numbers.size(); ++k) {
@@ -175,7 +180,11 @@ bool check_cities(const NumberList& list, size_t start, int32_t n,
              " of its " + std::to_string(n) + " cities";
     return false;
   }
-  for (int32_t c = 0; c < n; ++c) {
+  // The tour's cities are distinct and in range, so where they are fewer
+  // than n the first missing one is among the first of them, plus one.
+  const int64_t some_missing =
+      std::min<int64_t>(n, static_cast<int64_t>(tour->size()) + 1);
+  for (int32_t c = 0; c < some_missing; ++c) {
     if (seen.before(c) == 0) {
       *fault = "city " + std::to_string(c + first) + " is missing";
       return false;
