@@ -23,7 +23,7 @@ import numpy as np
 import pytest
 
 import gerador
-from null_device import make_null_device
+from null_device import make_endless_device, make_null_device
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BATCH = os.environ.get("GERADOR_BATCH",
@@ -297,6 +297,22 @@ def test_hostile_files_are_refused_within_2_gib(tmp_path, kind, fault):
                                               (limit, limit)))
     assert (run.returncode, run.stderr) == (0, "")
     assert run.stdout.startswith(fault), run.stdout
+
+
+@pytest.mark.parametrize("read", ["read", "read_tour"])
+def test_input_that_never_ends_is_refused(tmp_path, read):
+    # In a child of its own, which the timeout kills should it hang.
+    if not make_endless_device(tmp_path / "zero"):
+        pytest.skip("mknod needs root")
+    code = ("import gerador\n"
+            "try:\n"
+            f"    gerador.{read}('zero')\n"
+            "except gerador.NotAnInstance as fault:\n"
+            "    print(fault)\n")
+    run = subprocess.run([sys.executable, "-c", code], cwd=tmp_path,
+                         capture_output=True, text=True, timeout=60)
+    assert (run.returncode, run.stderr) == (0, "")
+    assert "is too long for a" in run.stdout
 
 
 @pytest.mark.parametrize("dimension", [1000000007, 2000000000])

@@ -19,7 +19,7 @@ import tempfile
 import time
 import unittest
 
-from null_device import make_null_device
+from null_device import make_endless_device, make_null_device
 from tsp_oracle import length_of, matrix_of_txt, shortest_by_subsets
 
 TOUR = BATCH = RENAME_STOPS = None
@@ -514,6 +514,21 @@ class TourTest(unittest.TestCase):
                     self.assertTrue(done.stderr.endswith(
                         f"the file ends after 3 of the matrix's {numbers} "
                         f"numbers\n".encode()), done.stderr)
+
+    def test_input_that_never_ends_is_refused(self):
+        # A word is read no further than the longest a number can be, so a
+        # device of endless NUL bytes, as instance or tour, ends the reading
+        # with its refusal; the run's timeout kills a reader that hangs.
+        if not make_endless_device(self.path("zero")):
+            self.skipTest("mknod needs root")
+        self.batch(["-n", "5", "-s", "1"])
+        for args, said in ((["zero"], b"is too long for a count of cities"),
+                           (["n5-s1.txt", "zero"], b"is too long for a city"),
+                           (["--optimal", "zero"], b"is too long for a count")):
+            with self.subTest(args=args):
+                done = self.tour(args)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertIn(said, done.stdout + done.stderr)
 
     def test_search_takes_no_memory_of_the_size_of_the_matrix(self):
         # Every pair at one distance: were the cycle search to hold the

@@ -165,16 +165,14 @@ std::string TextScanner::failure() const {
 
 bool TextScanner::word(std::string* text) {
   text->clear();
-  bool whole = true;
   for (int c = peek(); !ends_token(c); c = peek()) {
-    if (text->size() < kLongestWord) {
-      text->push_back(static_cast<char>(c));
-    } else {
-      whole = false;
+    if (text->size() == kLongestWord) {
+      return false;
     }
+    text->push_back(static_cast<char>(c));
     ++next_;
   }
-  return whole;
+  return true;
 }
 
 namespace {

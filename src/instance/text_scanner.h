@@ -86,8 +86,10 @@ class TextScanner {
                int64_t* line, std::string* error);
 
   // Takes the characters up to the next blank or line break into *text.
-  // Returns false for a word longer than kLongestWord, which is taken whole
-  // and never cut in two; *text then holds its start.
+  // Returns false for a word longer than kLongestWord, of which only the
+  // first kLongestWord characters are taken, into *text, so that input
+  // that never ends ends the reading too: the caller refuses it there and
+  // reads no further.
   bool word(std::string* text);
 
   // kTooLong for a token longer than kLongestWord, whose start token() is.
