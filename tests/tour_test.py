@@ -485,8 +485,6 @@ class TourTest(unittest.TestCase):
 
     @unittest.skipIf(os.environ.get("GERADOR_SANITIZED") == "1",
                      "the sanitizers take no address-space limit")
-    @unittest.skipIf(os.environ.get("GERADOR_SANITIZED") == "1",
-                     "the sanitizers take no address-space limit")
     def test_a_count_the_file_does_not_fill_takes_no_memory(self):
         # A billion cities and three numbers, in every layout: refused with
         # the true cause under a limit far below the count's matrix, or
@@ -530,6 +528,8 @@ class TourTest(unittest.TestCase):
                 self.assertEqual(done.returncode, 1, done.stderr)
                 self.assertIn(said, done.stdout + done.stderr)
 
+    @unittest.skipIf(os.environ.get("GERADOR_SANITIZED") == "1",
+                     "the sanitizers take no address-space limit")
     def test_search_takes_no_memory_of_the_size_of_the_matrix(self):
         # Every pair at one distance: were the cycle search to hold the
         # pairs at the least distance, they would be the whole matrix,
