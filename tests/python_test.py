@@ -279,40 +279,39 @@ def hostile_file(path, kind):
                      + header + np.array([0, 1, 1, 0], "<i4").tobytes())
 
 
+def refusal_in_a_child(folder, call, limit=None, timeout=CHILD_TIMEOUT):
+    """What gerador.`call`('...') says as it refuses, run in a child of its
+    own in folder, which the timeout kills should it hang, under an
+    address-space limit where one is given."""
+    code = ("import gerador\n"
+            "try:\n"
+            f"    gerador.{call}\n"
+            "except gerador.NotAnInstance as fault:\n"
+            "    print(fault)\n")
+    limited = None if limit is None else (
+        lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+    run = subprocess.run([sys.executable, "-c", code], cwd=folder,
+                         capture_output=True, text=True, timeout=timeout,
+                         preexec_fn=limited)
+    assert (run.returncode, run.stderr) == (0, "")
+    return run.stdout
+
+
 @pytest.mark.parametrize("kind, fault", HOSTILE)
 def test_hostile_files_are_refused_within_2_gib(tmp_path, kind, fault):
     if os.environ.get("GERADOR_SANITIZED") == "1":
         pytest.skip("the sanitizers take no address-space limit")
     hostile_file(tmp_path / "hostile", kind)
-    code = ("import gerador\n"
-            "try:\n"
-            "    gerador.read('hostile')\n"
-            "except gerador.NotAnInstance as fault:\n"
-            "    print(fault)\n")
-    limit = 2 << 30
-    run = subprocess.run(
-        [sys.executable, "-c", code], cwd=tmp_path, capture_output=True,
-        text=True, timeout=CHILD_TIMEOUT,
-        preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS,
-                                              (limit, limit)))
-    assert (run.returncode, run.stderr) == (0, "")
-    assert run.stdout.startswith(fault), run.stdout
+    said = refusal_in_a_child(tmp_path, "read('hostile')", limit=2 << 30)
+    assert said.startswith(fault), said
 
 
 @pytest.mark.parametrize("read", ["read", "read_tour"])
 def test_input_that_never_ends_is_refused(tmp_path, read):
-    # In a child of its own, which the timeout kills should it hang.
     if not make_endless_device(tmp_path / "zero"):
         pytest.skip("mknod needs root")
-    code = ("import gerador\n"
-            "try:\n"
-            f"    gerador.{read}('zero')\n"
-            "except gerador.NotAnInstance as fault:\n"
-            "    print(fault)\n")
-    run = subprocess.run([sys.executable, "-c", code], cwd=tmp_path,
-                         capture_output=True, text=True, timeout=60)
-    assert (run.returncode, run.stderr) == (0, "")
-    assert "is too long for a" in run.stdout
+    said = refusal_in_a_child(tmp_path, f"{read}('zero')", timeout=60)
+    assert "is too long for a" in said
 
 
 @pytest.mark.parametrize("dimension", [1000000007, 2000000000])
@@ -325,19 +324,8 @@ def test_a_tour_that_only_claims_many_cities_takes_no_memory(tmp_path,
         pytest.skip("the sanitizers take no address-space limit")
     (tmp_path / "t.tour").write_text(
         f"TYPE: TOUR\nDIMENSION: {dimension}\nTOUR_SECTION\n1\n-1\n")
-    code = ("import gerador\n"
-            "try:\n"
-            "    gerador.read_tour('t.tour')\n"
-            "except gerador.NotAnInstance as fault:\n"
-            "    print(fault)\n")
-    limit = 2 << 30
-    run = subprocess.run(
-        [sys.executable, "-c", code], cwd=tmp_path, capture_output=True,
-        text=True, timeout=CHILD_TIMEOUT,
-        preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS,
-                                              (limit, limit)))
-    assert (run.returncode, run.stderr, run.stdout) == (0, "",
-                                                        "city 2 is missing\n")
+    said = refusal_in_a_child(tmp_path, "read_tour('t.tour')", limit=2 << 30)
+    assert said == "city 2 is missing\n"
 
 
 @pytest.mark.parametrize("n, seed, error", [
