@@ -717,6 +717,13 @@ def test_each_coordinate_type_on_known_pairs(tmp_path, kind, a, b, distance):
     ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
      "1 0 0\n2 3e9 0\n", "the distance between cities 1 and 2, 3000000000, "
                          "is out of range"),
+    # So far apart that the distance passes 64 bits, and CEIL_2D's too.
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 0\n2 1e300 -1e300\n", "the distance between cities 1 and 2, is out "
+                                "of range"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: CEIL_2D\nNODE_COORD_SECTION\n"
+     "1 0 0\n2 1e19 0\n", "the distance between cities 1 and 2, is out of "
+                          "range"),
     ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EXPLICIT\n"
      "NODE_COORD_SECTION\n1 0 0\n2 3 4\n", "NODE_COORD_SECTION comes without "
                                            "EDGE_WEIGHT_TYPE of coordinates"),

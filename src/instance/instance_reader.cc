@@ -403,8 +403,8 @@ class CoordinateNumbers : public Numbers {
                                                    points_[size_t(j_)]);
       if (distance > kLargestDistance) {
         *error = "the distance between cities " + std::to_string(i_ + 1) +
-                 " and " + std::to_string(j_ + 1) + ", " +
-                 std::to_string(distance) +
+                 " and " + std::to_string(j_ + 1) +
+                 (distance == kTooFar ? "" : ", " + std::to_string(distance)) +
                  ", is out of range: distances are 0 to 2147483647";
         return false;
       }

@@ -1,8 +1,10 @@
 #include "node_coordinates.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 #include "say.h"
 
@@ -16,11 +18,18 @@ constexpr double kEarthRadius = 6378.388;
 constexpr double kMinutesPerDegree = 60;
 constexpr double kDegreesPerHalfTurn = 180;
 
-// TSPLIB's nint: the nearest integer, halves up, for the non-negative
-// values it is used on.
-int64_t nearest_integer(double value) {
-  return static_cast<int64_t>(value + 0.5);
+// Beyond this a distance is refused whatever it is, and a double is still
+// far inside what 64 bits hold, so that no conversion overflows.
+constexpr double kFarthest = 1e18;
+
+// The distance `value`, rounded down, for the non-negative values TSPLIB's
+// functions give; kTooFar past kFarthest, or for an infinite one.
+int64_t whole(double value) {
+  return value < kFarthest ? static_cast<int64_t>(value) : kTooFar;
 }
+
+// TSPLIB's nint: the nearest integer, halves up.
+int64_t nearest_integer(double value) { return whole(value + 0.5); }
 
 // DDD.MM, degrees and minutes, in radians: the whole degrees are those
 // before the point, truncated toward 0 as TSPLIB's own code does.
@@ -68,20 +77,22 @@ int64_t coordinate_distance(CoordinateMetric metric, const Point& a,
     case CoordinateMetric::kEuc2d:
       return nearest_integer(std::sqrt(dx * dx + dy * dy));
     case CoordinateMetric::kCeil2d:
-      return static_cast<int64_t>(std::ceil(std::sqrt(dx * dx + dy * dy)));
+      return whole(std::ceil(std::sqrt(dx * dx + dy * dy)));
     case CoordinateMetric::kAtt: {
       const double r = std::sqrt((dx * dx + dy * dy) / 10.0);
       const int64_t t = nearest_integer(r);
-      return static_cast<double>(t) < r ? t + 1 : t;
+      return t == kTooFar || static_cast<double>(t) >= r ? t : t + 1;
     }
     case CoordinateMetric::kGeo: {
       // x is the latitude, y the longitude.
       const double q1 = std::cos(geo_radians(a.y) - geo_radians(b.y));
       const double q2 = std::cos(geo_radians(a.x) - geo_radians(b.x));
       const double q3 = std::cos(geo_radians(a.x) + geo_radians(b.x));
-      return static_cast<int64_t>(
-          kEarthRadius * std::acos(0.5 * ((1.0 + q1) * q2 - (1.0 - q1) * q3)) +
-          1.0);
+      // Rounding can take the cosine a hair past 1 for cities at one
+      // place, where acos has no value; they are the least apart.
+      const double cosine = 0.5 * ((1.0 + q1) * q2 - (1.0 - q1) * q3);
+      return whole(kEarthRadius * std::acos(std::clamp(cosine, -1.0, 1.0)) +
+                   1.0);
     }
   }
   return 0;
@@ -95,6 +106,8 @@ bool read_node_coordinates(TextScanner* in, int32_t n,
     int64_t line;
     Point point;
   };
+  // Grows with the lines the file holds; a machine that cannot hold them
+  // cannot hold the instance either, which the reader then says.
   std::vector<Given> given;
   std::string words[3];
   for (int32_t count = 0; count < n; ++count) {
@@ -130,10 +143,21 @@ bool read_node_coordinates(TextScanner* in, int32_t n,
                "' '" + quoted(words[2]) + "'";
       return false;
     }
-    given.push_back(city);
+    try {
+      given.push_back(city);
+    } catch (const std::bad_alloc&) {
+      *error = "not enough memory for " + std::to_string(n) + " cities";
+      return false;
+    }
   }
-  points->assign(static_cast<size_t>(n), Point());
-  std::vector<int64_t> line_of(static_cast<size_t>(n), 0);
+  std::vector<int64_t> line_of;
+  try {
+    points->assign(static_cast<size_t>(n), Point());
+    line_of.assign(static_cast<size_t>(n), 0);
+  } catch (const std::bad_alloc&) {
+    *error = "not enough memory for " + std::to_string(n) + " cities";
+    return false;
+  }
   for (const Given& city : given) {
     const size_t at = static_cast<size_t>(city.city) - 1;
     if (line_of[at] != 0) {

@@ -30,7 +30,9 @@ bool metric_of_name(const std::string& name, CoordinateMetric* metric);
 
 // The distance between two cities as TSPLIB defines it for the metric,
 // which may pass what a distance here can be (2147483647): the caller
-// refuses it then.
+// refuses it then. One too large for 64 bits, as far-apart coordinates
+// give, is kTooFar.
+constexpr int64_t kTooFar = INT64_MAX;
 int64_t coordinate_distance(CoordinateMetric metric, const Point& a,
                             const Point& b);
 
