@@ -200,11 +200,10 @@ def test_what_is_not_a_whole_instance_is_refused(tmp_path, content, fault):
 
 @pytest.mark.parametrize("content, matrix", [
     # The reader takes what gerador-tour takes: any blanks and line breaks,
-    # no space after the last number; the diagonal is not read.
+    # no space after the last number.
     (b"2\n0 45\n45 0\n", [[0, 45], [45, 0]]),
     (b"2 0 45 45 0", [[0, 45], [45, 0]]),
     (b" 2  0\t45\r\n45 0 \n\n", [[0, 45], [45, 0]]),
-    (b"2 3 45 45 0 ", [[0, 45], [45, 0]]),
     (b"0 ", np.zeros((0, 0), np.int32)),
 ])
 def test_what_gerador_tour_reads_is_read(tmp_path, content, matrix):

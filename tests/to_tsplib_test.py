@@ -92,8 +92,7 @@ class ToTsplibTest(unittest.TestCase):
 
     def test_what_an_editor_adds_and_any_32_bit_distance_are_taken(self):
         # The instance is read as gerador-tour reads it: blanks and line
-        # breaks anywhere, no space needed after the last number, and a
-        # diagonal that is not read.
+        # breaks anywhere and no space needed after the last number.
         cases = {
             SEED_ZERO_4 + b"\n": SEED_ZERO_4_TSPLIB,
             SEED_ZERO_4 + b"\r\n": SEED_ZERO_4_TSPLIB,
@@ -102,7 +101,6 @@ class ToTsplibTest(unittest.TestCase):
             SEED_ZERO_4[:-1]: SEED_ZERO_4_TSPLIB,
             b" " + SEED_ZERO_4: SEED_ZERO_4_TSPLIB,
             SEED_ZERO_4.replace(b"4 0 45", b"4\n0  45"): SEED_ZERO_4_TSPLIB,
-            SEED_ZERO_4.replace(b"4 0 45", b"4 7 45"): SEED_ZERO_4_TSPLIB,
             b"1 0 ": b"COMMENT: gerador instance, 1 city\n",
         }
         for content, expected in cases.items():
@@ -194,7 +192,11 @@ class ToTsplibTest(unittest.TestCase):
         big = b"2147483648"
         cases = {
             b"": "the file is empty",
-            b"abc ": "the file ends before EDGE_WEIGHT_SECTION",
+            b"abc ": "line 1: 'ABC' is not a TSPLIB keyword",
+            SEED_ZERO_4.replace(b"4 0 45", b"4 7 45"):
+                "line 1: the distance from city 0 to itself is 7, not 0",
+            b"3 0 45 +85 45 0 65 85 65 0 ": "line 1: '+85' is not a distance",
+            b"2 0 -0 -0 0 ": "line 1: '-0' is not a distance",
             b"-1 ": "line 1: the count -1 is not a count of cities",
             b"3 0 45 85 45 0 65 85 65 ":
                 "the file ends after 8 of the matrix's 9 numbers",

@@ -214,6 +214,8 @@ class TourTest(unittest.TestCase):
             # whole tour.
             ("long.list", "5\n" + "0" * 65536 + "1 2 3 4\n",
              "line 2: '" + "0" * 40 + "...' is too long for a city"),
+            ("unknown-keyword.tour", "TOURS: 5\nTOUR_SECTION\n",
+             "line 1: 'TOURS' is not a TSPLIB keyword"),
             ("keyword-twice.tour",
              "DIMENSION: 5\nDIMENSION: 5\nTOUR_SECTION\n",
              "line 2: DIMENSION is given again (first on line 1)"),
@@ -330,6 +332,29 @@ class TourTest(unittest.TestCase):
             (tsplib(3, "FULL_MATRIX", symmetric).replace(
                 "DIMENSION: 3\n", "DIMENSION: 3\nDIMENSION: 4\n"),
              "line 4: DIMENSION is given again (first on line 3)"),
+            # What a reader could only guess at: a misspelt keyword, a
+            # missing type, a number on a section's line, a sign, a city
+            # away from itself, in every layout that writes the diagonal.
+            (tsplib(3, "FULL_MATRIX", symmetric).replace("NAME", "NAMEE"),
+             "line 1: 'NAMEE' is not a TSPLIB keyword"),
+            (tsplib(3, "FULL_MATRIX", symmetric).replace("TYPE: TSP\n", ""),
+             "line 5: EDGE_WEIGHT_SECTION comes without TYPE: TSP"),
+            (tsplib(3, "FULL_MATRIX", symmetric).replace(
+                "SECTION\n0 5 6\n", "SECTION: 0 5 6\n"),
+             "line 6: '0 5 6' follows EDGE_WEIGHT_SECTION on its line, where "
+             "its data start on the next"),
+            ("3\n0 +5 6\n5 0 7\n6 7 0\n", "line 2: '+5' is not a distance"),
+            ("3\n0 -0 6\n-0 0 7\n6 7 0\n", "line 2: '-0' is not a distance"),
+            ("3\n0 5 6\n5 0 7\n6 7 3\n",
+             "line 4: the distance from city 2 to itself is 3, not 0"),
+            (tsplib(3, "FULL_MATRIX", [[0, 5, 6], [5, 9, 7], [6, 7, 0]]),
+             "line 8: the distance from city 2 to itself is 9, not 0"),
+            (tsplib(3, "UPPER_DIAG_ROW", [[0, 5, 6], [1, 7], [0]]),
+             "line 8: the distance from city 2 to itself is 1, not 0"),
+            (tsplib(3, "LOWER_DIAG_ROW", [[0], [5, 0], [6, 7, 2]]),
+             "line 9: the distance from city 3 to itself is 2, not 0"),
+            (npy("(2, 2)", [0, 1, 1, 5]),
+             "the distance from city 1 to itself is 5, not 0"),
             # Read in two, the long word was once a distance of 0, and the
             # file a whole instance.
             ("3 " + "0" * 65536 + "5 6 5 0 7 6 7 0 ",

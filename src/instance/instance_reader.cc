@@ -539,6 +539,7 @@ class MatrixReader {
       return count_numbers(layout, error);
     }
     std::vector<int32_t> scratch(static_cast<size_t>(n));
+    uint64_t taken = 0;  // numbers taken before row i's
     for (int32_t i = 0; i < n;) {
       const int32_t from = layout == Layout::kUpperRow       ? i + 1
                            : layout == Layout::kUpperDiagRow ? i
@@ -556,6 +557,18 @@ class MatrixReader {
         return false;
       }
       for (int32_t row = 0; row < rows; ++row, ++i) {
+        // A row that holds its city's distance to itself must hold 0
+        // there: any other number says the file is not a TSP instance.
+        if (layout != Layout::kUpperRow) {
+          const int32_t diagonal = layout == Layout::kUpperDiagRow ? 0 : i;
+          const int32_t value = values[row * width + diagonal];
+          if (value != 0) {
+            *error = numbers_->where(taken + static_cast<uint64_t>(diagonal)) +
+                     self_distance_text(i + first_city_, value);
+            return false;
+          }
+        }
+        taken += static_cast<uint64_t>(width);
         store_->put_row(layout, i, values + row * width, to - from);
         if (layout == Layout::kFull &&
             (i % kBandRows == kBandRows - 1 || i == n - 1)) {
@@ -700,7 +713,7 @@ bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
   int64_t line = 0;
   for (;;) {
     if (!in->keyword("EDGE_WEIGHT_SECTION", &key, &value, &line, error) ||
-        !given.first_time(key, line, error)) {
+        !given.accept(key, value, line, error)) {
       return false;
     }
     const std::string word = upper_case(value);
@@ -745,11 +758,12 @@ bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
         return false;
       }
     } else if (key == "NODE_COORD_SECTION") {
-      const char* missing = !given.has("DIMENSION") ? "DIMENSION"
-                            : !header->coordinates  ? "EDGE_WEIGHT_TYPE of "
-                                                      "coordinates (EUC_2D, "
-                                                      "CEIL_2D, ATT or GEO)"
-                                                    : nullptr;
+      const char* missing = !given.has("TYPE")        ? "TYPE: TSP"
+                            : !given.has("DIMENSION") ? "DIMENSION"
+                            : !header->coordinates    ? "EDGE_WEIGHT_TYPE of "
+                                                        "coordinates (EUC_2D, "
+                                                        "CEIL_2D, ATT or GEO)"
+                                                      : nullptr;
       if (missing != nullptr) {
         *error = at_line(line) + "NODE_COORD_SECTION comes without " + missing;
         return false;
@@ -763,7 +777,8 @@ bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
       return false;
     } else if (key == "EDGE_WEIGHT_SECTION") {
       const char* missing =
-          !given.has("DIMENSION")            ? "DIMENSION"
+          !given.has("TYPE")                 ? "TYPE: TSP"
+          : !given.has("DIMENSION")          ? "DIMENSION"
           : !given.has("EDGE_WEIGHT_TYPE")   ? "EDGE_WEIGHT_TYPE: EXPLICIT"
           : !given.has("EDGE_WEIGHT_FORMAT") ? "EDGE_WEIGHT_FORMAT"
                                              : nullptr;

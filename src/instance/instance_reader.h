@@ -35,10 +35,10 @@ struct InstanceData {
 // TYPE TSP with EDGE_WEIGHT_TYPE EXPLICIT and EDGE_WEIGHT_FORMAT
 // FULL_MATRIX, UPPER_ROW, UPPER_DIAG_ROW or LOWER_DIAG_ROW, and a .npy
 // array of (n, n) integers of 1, 2, 4 or 8 bytes. Distances are integers
-// from 0 to 2147483647, and a full matrix must be symmetric; its diagonal
-// is not read. Returns false with *error naming the line and the fault, in
-// the user's words. A count that the rest of a regular file cannot hold is
-// refused before memory is taken for it.
+// from 0 to 2147483647, a full matrix must be symmetric, and a city's
+// distance to itself, where the file gives it, must be 0. Returns false with
+// *error naming the line and the fault, in the user's words. A count that the
+// rest of a regular file cannot hold is refused before memory is taken for it.
 bool read_instance(const std::string& path, InstanceData* instance,
                    std::string* error);
 

@@ -150,6 +150,11 @@ std::string asymmetry_text(int64_t row, int64_t column, int64_t value,
          std::to_string(mirror);
 }
 
+std::string self_distance_text(int64_t city, int64_t value) {
+  return "the distance from city " + std::to_string(city) + " to itself is " +
+         std::to_string(value) + ", not 0";
+}
+
 std::string matrix_fault(const int32_t* matrix, int32_t n) {
   const size_t width = static_cast<size_t>(n);
   for (size_t i = 0; i < width; ++i) {
@@ -163,8 +168,7 @@ std::string matrix_fault(const int32_t* matrix, int32_t n) {
              " is out of range: distances are 0 to 2147483647";
     }
     if (row[i] != 0) {
-      return "the distance from city " + std::to_string(i) + " to itself is " +
-             std::to_string(row[i]) + ", not 0";
+      return self_distance_text(static_cast<int64_t>(i), row[i]);
     }
   }
   // A band of rows against the columns they mirror, a tile at a time, so

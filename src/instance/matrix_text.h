@@ -36,6 +36,10 @@ std::string cities(int64_t n);
 std::string asymmetry_text(int64_t row, int64_t column, int64_t value,
                            int64_t mirror);
 
+// "the distance from city 3 to itself is 7, not 0", the city numbered as
+// the file numbers it.
+std::string self_distance_text(int64_t city, int64_t value);
+
 // The first reason why the n by n matrix is not one that the readers
 // take: a distance outside 0 to 2147483647, one from a city to itself
 // that is not 0, or one that differs from its mirror. Empty for none.

@@ -57,8 +57,38 @@ bool read_count(const std::string& text, int64_t line, const char* what,
   return true;
 }
 
-bool KeywordLines::first_time(const std::string& key, int64_t line,
-                              std::string* error) {
+bool KeywordLines::accept(const std::string& key, const std::string& value,
+                          int64_t line, std::string* error) {
+  // TSPLIB's keywords and sections, all of its problem and tour files.
+  static const char* const kKeywords[] = {"NAME",
+                                          "TYPE",
+                                          "COMMENT",
+                                          "DIMENSION",
+                                          "CAPACITY",
+                                          "EDGE_WEIGHT_TYPE",
+                                          "EDGE_WEIGHT_FORMAT",
+                                          "EDGE_DATA_FORMAT",
+                                          "NODE_COORD_TYPE",
+                                          "DISPLAY_DATA_TYPE",
+                                          "EOF",
+                                          "NODE_COORD_SECTION",
+                                          "DEPOT_SECTION",
+                                          "DEMAND_SECTION",
+                                          "EDGE_DATA_SECTION",
+                                          "FIXED_EDGES_SECTION",
+                                          "DISPLAY_DATA_SECTION",
+                                          "TOUR_SECTION",
+                                          "EDGE_WEIGHT_SECTION"};
+  if (std::find(std::begin(kKeywords), std::end(kKeywords), key) ==
+      std::end(kKeywords)) {
+    *error = at_line(line) + "'" + quoted(key) + "' is not a TSPLIB keyword";
+    return false;
+  }
+  if (key.find("_SECTION") != std::string::npos && !value.empty()) {
+    *error = at_line(line) + "'" + quoted(value) + "' follows " + key +
+             " on its line, where its data start on the next";
+    return false;
+  }
   if (key == "COMMENT") {
     return true;
   }
@@ -153,9 +183,14 @@ bool TextScanner::keyword(const char* awaited, std::string* key,
     *error = at_line(*line) + "the line is too long for a TSPLIB keyword";
     return false;
   }
-  const size_t colon = text.find(':');
-  *key = upper_case(trimmed(text.substr(0, colon)));
-  *value = colon == std::string::npos ? "" : trimmed(text.substr(colon + 1));
+  const size_t key_end = text.find_first_of(": \t\r\v\f");
+  *key = upper_case(text.substr(0, key_end));
+  std::string rest =
+      key_end == std::string::npos ? "" : trimmed(text.substr(key_end));
+  if (!rest.empty() && rest[0] == ':') {
+    rest = trimmed(rest.substr(1));
+  }
+  *value = rest;
   return true;
 }
 
@@ -366,12 +401,12 @@ TextScanner::Number TextScanner::number(int64_t* value) {
   if (!word(&token_)) {
     return Number::kTooLong;
   }
-  size_t k = 0;
+  // Digits, after a minus sign for a negative number; a plus sign or a
+  // negative zero is not how a number is written in these files.
   const bool negative = !token_.empty() && token_[0] == '-';
-  if (!token_.empty() && (token_[0] == '-' || token_[0] == '+')) {
-    k = 1;
-  }
-  if (k == token_.size()) {
+  size_t k = negative ? 1 : 0;
+  if (k == token_.size() ||
+      (negative && token_.find_first_not_of('0', 1) == std::string::npos)) {
     return Number::kNotANumber;
   }
   magnitude = 0;

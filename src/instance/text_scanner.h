@@ -33,15 +33,18 @@ std::string upper_case(std::string text);
 bool read_count(const std::string& text, int64_t line, const char* what,
                 int32_t* n, std::string* error);
 
-// The lines where a file's TSPLIB keywords were given, to refuse one given
-// twice: a file that says two things of one key does not say which holds.
-// COMMENT, which says nothing the reading needs, may come any number of
-// times.
+// The lines where a file's TSPLIB keywords were given, to refuse what a
+// reader could only guess at: a key that is not TSPLIB's (a misspelt one
+// would be lost), one given twice (a file that says two things of one key
+// does not say which holds) and a section with text on its own line (its
+// data starts on the next). COMMENT, which says nothing the reading needs,
+// may come any number of times.
 class KeywordLines {
  public:
-  // Records the key given on line. Returns false, with *error naming both
-  // lines, when it was given before.
-  bool first_time(const std::string& key, int64_t line, std::string* error);
+  // Records the key given on line with its value. Returns false, with
+  // *error naming the fault and the line, for any of the above.
+  bool accept(const std::string& key, const std::string& value, int64_t line,
+              std::string* error);
   // True once the key is given.
   bool has(const std::string& key) const { return lines_.count(key) != 0; }
 
@@ -77,9 +80,9 @@ class TextScanner {
     return static_cast<unsigned char>(*next_);
   }
 
-  // A TSPLIB keyword line, "KEY: VALUE" or "KEY" alone, after blank lines:
-  // its key in upper case and its value without the blanks around them,
-  // and its line.
+  // A TSPLIB keyword line, "KEY: VALUE", "KEY VALUE" or "KEY" alone, after
+  // blank lines: its key in upper case and its value without the blanks
+  // around them, and its line.
   // Returns false with *error naming the fault: the file's end ("the file
   // ends before " and `awaited`), or a line longer than kLongestLine.
   bool keyword(const char* awaited, std::string* key, std::string* value,
@@ -139,8 +142,9 @@ class TextScanner {
   // file, whose size is known.
   int64_t bytes_left() const;
 
-  // Reads a whole decimal integer, with an optional sign, after skipping
-  // blanks. kTooLarge past +-kLargestNumber; then token() is its text.
+  // Reads a whole decimal integer, its digits after a minus sign if it is
+  // below 0, after skipping blanks. kTooLarge past +-kLargestNumber; then
+  // token() is its text.
   Number number(int64_t* value);
 
   // The text of the last token that number() did not read as a number.

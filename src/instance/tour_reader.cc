@@ -19,7 +19,7 @@ bool read_tour_header(TextScanner* in, int32_t* n, std::string* fault) {
   int64_t line = 0;
   for (;;) {
     if (!in->keyword("TOUR_SECTION", &key, &value, &line, fault) ||
-        !given.first_time(key, line, fault)) {
+        !given.accept(key, value, line, fault)) {
       return false;
     }
     if (key == "TOUR_SECTION") {
