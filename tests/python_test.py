@@ -15,6 +15,7 @@ import re
 import resource
 import shutil
 import stat
+import struct
 import subprocess
 import sys
 import threading
@@ -249,6 +250,37 @@ def test_npy_of_any_integer_type_is_read(tmp_path, array):
     np.save(tmp_path / "i.npy", array)
     d = gerador.read(tmp_path / "i.npy")
     assert d.dtype == np.int32 and np.array_equal(d, array)
+
+
+@pytest.mark.parametrize("header", [
+    "{'descr': '<i4', 'fortran_order': False, 'shape': (2, 2), }",
+    "{'descr': 'i4', 'fortran_order': False, 'shape': (2, 2), }",
+    '{"descr": "<i4", "fortran_order": True, "shape": (2,2)}',
+    "{'shape': (2, 2), 'descr': '<i4', 'descr': '|u1', 'fortran_order': False}",
+    "{'descr': '<i4', 'fortran_order': 'yes', 'shape': (2, 2)}",
+    "{'descr': '<i4', 'fortran_order': False, 'shape': (2, 2), 'x': 1}",
+    "{'descr': '<i4', 'fortran_order': False, 'shape': (2, 2)} x",
+    "{'descr': '<i4', 'shape': (2, 2)}",
+    "{'descr': '<i4', 'fortran_order': False, 'shape': (02, 02)}",
+    "{'descr': '<i4', 'fortran_order': False, 'shape': (2, 2),,}",
+    "{'descr': '<i4', 'fortran_order': False, 'shape': (2)}",
+    "{'descr': '<i4' 'fortran_order': False, 'shape': (2, 2)}",
+])
+def test_npy_headers_are_read_as_numpy_reads_them(tmp_path, header):
+    # NumPy's own reader is the oracle: what it loads is read alike, what
+    # it refuses is refused.
+    text = header.encode()
+    text += b" " * (63 - (len(text) + 10) % 64) + b"\n"
+    path = tmp_path / "h.npy"
+    path.write_bytes(b"\x93NUMPY\x01\x00" + struct.pack("<H", len(text)) +
+                     text + struct.pack("<4i", 0, 7, 7, 0))
+    try:
+        expected = np.load(path)
+    except ValueError:
+        with pytest.raises(gerador.NotAnInstance):
+            gerador.read(path)
+        return
+    assert np.array_equal(gerador.read(path), expected)
 
 
 # Each is refused with the reader's message before memory is taken for what

@@ -394,7 +394,7 @@ class TourTest(unittest.TestCase):
              "the matrix is not symmetric: row 1 column 0 holds 2, row 0 "
              "column 1 holds 1"),
             (npy(None, [], header="{'descr': '<i4'}"),
-             "the .npy header does not give the array's type and shape"),
+             "the .npy header does not give 'fortran_order'"),
         ]
         for k, (text, fault) in enumerate(cases):
             write(self.path(f"{k}.tsp"),

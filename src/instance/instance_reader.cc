@@ -17,6 +17,7 @@
 #include "matrix_text.h"
 #include "matriz.h"
 #include "node_coordinates.h"
+#include "npy_header.h"
 #include "say.h"
 #include "text_scanner.h"
 
@@ -820,36 +821,6 @@ constexpr size_t kNpyMagicBytes = sizeof kNpyMagic - 1;
 // The longest .npy header read: NumPy's own are a few hundred bytes.
 constexpr uint32_t kLongestNpyHeader = 65536;
 
-// The text of a Python literal string after `key` in a .npy header's
-// dictionary, or of what follows its colon up to the stop character.
-bool npy_field(const std::string& header, const char* key, char stop,
-               std::string* value) {
-  const size_t at = header.find(std::string("'") + key + "'");
-  if (at == std::string::npos) {
-    return false;
-  }
-  const size_t colon = header.find(':', at);
-  if (colon == std::string::npos) {
-    return false;
-  }
-  size_t first = header.find_first_not_of(' ', colon + 1);
-  if (first == std::string::npos) {
-    return false;
-  }
-  if (stop == '\'') {
-    if (header[first] != '\'') {
-      return false;
-    }
-    ++first;
-  }
-  const size_t end = header.find(stop, first);
-  if (end == std::string::npos) {
-    return false;
-  }
-  *value = header.substr(first, end - first + (stop == ')' ? 1 : 0));
-  return true;
-}
-
 // A .npy file's header: an (n, n) array of integers, whose bytes the rest
 // of the file must hold. Fortran's order is taken as C's: a symmetric
 // matrix is its own transpose.
@@ -888,36 +859,28 @@ bool read_npy_header(TextScanner* in, int32_t* n, NpyType* type,
     *error = in->failed() ? in->failure() : "the .npy file ends in its header";
     return false;
   }
-  std::string descr;
-  std::string shape;
-  if (!npy_field(header, "descr", '\'', &descr) ||
-      !npy_field(header, "shape", ')', &shape)) {
-    *error = "the .npy header does not give the array's type and shape";
+  NpyDictionary dictionary;
+  if (!read_npy_dictionary(header, &dictionary, error)) {
     return false;
   }
-  const char order = descr.empty() ? ' ' : descr[0];
-  const std::string size = descr.size() < 3 ? "" : descr.substr(2);
+  // The byte order may be left out, for the machine's own.
+  std::string descr = dictionary.descr;
+  if (descr.size() == 2) {
+    descr.insert(0, "=");
+  }
+  const char order = descr.size() != 3 ? ' ' : descr[0];
+  const char size = descr.size() != 3 ? ' ' : descr[2];
   if ((order != '<' && order != '>' && order != '|' && order != '=') ||
-      descr.size() != 3 || (descr[1] != 'i' && descr[1] != 'u') ||
-      (size != "1" && size != "2" && size != "4" && size != "8")) {
-    *error = "the .npy array holds '" + quoted(descr) + "', not integers";
+      (descr[1] != 'i' && descr[1] != 'u') ||
+      (size != '1' && size != '2' && size != '4' && size != '8')) {
+    *error =
+        "the .npy array holds '" + quoted(dictionary.descr) + "', not integers";
     return false;
   }
-  type->bytes = size[0] - '0';
+  type->bytes = size - '0';
   type->is_signed = descr[1] == 'i';
   type->big_endian = order == '>';
-  std::vector<std::string> sides;
-  std::string side;
-  for (const char c : shape.substr(1)) {
-    if (c == ',' || c == ')') {
-      if (!side.empty()) {
-        sides.push_back(side);
-      }
-      side.clear();
-    } else if (c != ' ') {
-      side.push_back(c);
-    }
-  }
+  const std::vector<std::string>& sides = dictionary.shape;
   std::string said = "(";
   for (size_t k = 0; k < sides.size(); ++k) {
     said += (k == 0 ? "" : ", ") + quoted(sides[k]);
