@@ -394,6 +394,37 @@ def test_write_refuses_what_the_readers_refuse(tmp_path, d, form, fault):
     assert os.listdir(tmp_path) == []
 
 
+@pytest.mark.parametrize("form, words, fault", [
+    ("tsplib", {"name": "x\nTYPE: ATSP"}, "the name 'x\\x0aTYPE: ATSP' "
+                                          "holds a line break"),
+    ("tsplib-upper", {"comment": "a\rb"}, "the comment 'a\\x0db' holds a "
+                                           "control character"),
+    ("tsplib", {"name": "a\x00b"}, "the name 'a\\x00b' holds a control"),
+])
+def test_write_refuses_a_name_or_comment_that_would_not_read_back(
+        tmp_path, form, words, fault):
+    # Once written as it came, its line break a keyword line of its own.
+    with pytest.raises(ValueError) as refused:
+        gerador.write(tmp_path / "m", gerador.instance(3, 1), format=form,
+                      **words)
+    assert fault in str(refused.value)
+    assert os.listdir(tmp_path) == []
+
+
+def test_a_nul_byte_in_a_path_raises_as_open_raises(tmp_path):
+    # Once the name ended at the NUL: "out" was written, and where it
+    # existed the temporary's name was sought for ever.
+    (tmp_path / "out").write_bytes(b"kept")
+    d = gerador.instance(3, 1)
+    for call in (lambda: gerador.write(tmp_path / "out\0x.txt", d),
+                 lambda: gerador.read(str(tmp_path / "out") + "\0x"),
+                 lambda: gerador.read_tour(str(tmp_path / "out") + "\0x")):
+        with pytest.raises(ValueError, match="embedded null byte"):
+            call()
+    assert os.listdir(tmp_path) == ["out"]
+    assert (tmp_path / "out").read_bytes() == b"kept"
+
+
 def test_tour_length_and_its_faults():
     d = gerador.instance(5, 0)
     tour = [0, 3, 1, 4, 2]

@@ -35,8 +35,12 @@ def integer(value, what: str) -> int:
 
 def file_path(path: PathLike) -> bytes:
     """The path as the system takes it; the library reads "-" as standard
-    input, which a path of the package never means."""
+    input, which a path of the package never means. A NUL byte in it
+    raises ValueError, as open() raises."""
     path = os.fsencode(path)
+    if b"\0" in path:
+        # The system would end the name there: open() refuses it too.
+        raise ValueError("embedded null byte")
     return os.path.join(b".", path) if path == b"-" else path
 
 

@@ -137,12 +137,22 @@ gerador::InstanceFormat format_named(const std::string& name) {
   return format;
 }
 
-// The first reason why d is no instance that the readers would take back
-// from a file of that format; empty for none.
-std::string fault_for(const Matrix& d, gerador::InstanceFormat format) {
+// The first reason why d, named and commented so, is no instance that the
+// readers would take back from a file of that format; empty for none.
+std::string fault_for(const Matrix& d, gerador::InstanceFormat format,
+                      const std::string& name, const std::string& comment) {
   const int32_t n = static_cast<int32_t>(d.shape(0));
   if (n == 0 && gerador::is_tsplib(format)) {
     return "its count is 0: a TSPLIB instance needs a city";
+  }
+  if (gerador::is_tsplib(format)) {
+    for (const std::string& fault :
+         {gerador::keyword_value_fault("the name", name),
+          gerador::keyword_value_fault("the comment", comment)}) {
+      if (!fault.empty()) {
+        return fault;
+      }
+    }
   }
   return gerador::matrix_fault(d.data(), n);
 }
@@ -162,18 +172,18 @@ void write_instance(const std::string& path, const Matrix& d,
                     const std::vector<std::string>& inputs) {
   const gerador::InstanceFormat format = format_named(form);
   const int32_t n = static_cast<int32_t>(d.shape(0));
+  const std::string said = comment ? *comment : default_comment(n);
   std::string fault;
   std::string failure;
   {
     py::gil_scoped_release others_run;
-    fault = fault_for(d, format);
+    fault = fault_for(d, format, name, said);
     if (fault.empty()) {
       failure = gerador::write_output_file(
           path,
           [&](FILE* file) {
-            return gerador::write_matrix_text(
-                file, format, d.data(), n, name,
-                comment ? *comment : default_comment(n));
+            return gerador::write_matrix_text(file, format, d.data(), n, name,
+                                              said);
           },
           inputs, outputs_tracked);
     }
@@ -192,11 +202,12 @@ void write_descriptor(int descriptor, const Matrix& d, const std::string& form,
                       const std::optional<std::string>& comment) {
   const gerador::InstanceFormat format = format_named(form);
   const int32_t n = static_cast<int32_t>(d.shape(0));
+  const std::string said = comment ? *comment : default_comment(n);
   int error = 0;
   std::string fault;
   {
     py::gil_scoped_release others_run;
-    fault = fault_for(d, format);
+    fault = fault_for(d, format, name, said);
   }
   if (!fault.empty()) {
     throw std::invalid_argument(fault);
@@ -207,8 +218,7 @@ void write_descriptor(int descriptor, const Matrix& d, const std::string& form,
     error = file == nullptr ? errno
                             : gerador::write_and_close(file, [&](FILE* out) {
                                 return gerador::write_matrix_text(
-                                    out, format, d.data(), n, name,
-                                    comment ? *comment : default_comment(n));
+                                    out, format, d.data(), n, name, said);
                               });
   }
   if (error != 0) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "machine.h"
+#include "say.h"
 #include "token_text.h"
 
 namespace gerador {
@@ -125,6 +126,19 @@ std::string npy_header(int32_t n) {
   header += static_cast<char>(literal.size() & kByteMask);
   header += static_cast<char>(literal.size() >> kBitsPerByte);
   return header + literal;
+}
+
+std::string keyword_value_fault(const std::string& what,
+                                const std::string& text) {
+  const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+  });
+  if (control == text.end()) {
+    return "";
+  }
+  return what + " '" + quoted(text) + "' holds " +
+         (*control == '\n' ? "a line break" : "a control character") +
+         ", which a TSPLIB keyword line cannot";
 }
 
 std::string tsplib_header(InstanceFormat format, int32_t n,

@@ -22,6 +22,12 @@ bool format_of_name(const std::string& name, InstanceFormat* format);
 // little-endian int32 in C order, as NumPy's save writes them.
 std::string npy_header(int32_t n);
 
+// Why `text` cannot be the value of a TSPLIB keyword line that reads back
+// as it is, named `what` ("the name"): a control character, a line break
+// among them, would end the line or hide in it. Empty for none.
+std::string keyword_value_fault(const std::string& what,
+                                const std::string& text);
+
 // The keywords of a TSPLIB instance of n cities up to its
 // EDGE_WEIGHT_SECTION line: FULL_MATRIX for kTsplib, UPPER_ROW for
 // kTsplibUpper.
