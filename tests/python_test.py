@@ -411,6 +411,25 @@ def test_write_refuses_a_name_or_comment_that_would_not_read_back(
     assert os.listdir(tmp_path) == []
 
 
+def test_write_keeps_the_mode_and_owner_of_the_file_it_replaces(tmp_path):
+    kept = tmp_path / "kept.txt"
+    kept.write_bytes(b"old")
+    os.chmod(kept, 0o640)
+    if os.geteuid() == 0:
+        os.chown(kept, 4321, 4321)
+    gerador.write(kept, gerador.instance(3, 1))
+    assert np.array_equal(gerador.read(kept), gerador.instance(3, 1))
+    state = os.stat(kept)
+    assert state.st_mode & 0o777 == 0o640
+    if os.geteuid() == 0:
+        assert (state.st_uid, state.st_gid) == (4321, 4321)
+    # A new file gets what the umask gives, as open() would.
+    gerador.write(tmp_path / "new.txt", gerador.instance(3, 1))
+    umask = os.umask(0)
+    os.umask(umask)
+    assert os.stat(tmp_path / "new.txt").st_mode & 0o777 == 0o666 & ~umask
+
+
 def test_a_nul_byte_in_a_path_raises_as_open_raises(tmp_path):
     # Once the name ended at the NUL: "out" was written, and where it
     # existed the temporary's name was sought for ever.

@@ -682,6 +682,27 @@ class TourTest(unittest.TestCase):
                       b"--optimal to find", done.stderr)
         self.assertFalse(os.path.exists(self.path("z")))
 
+    def test_a_replaced_tour_keeps_its_mode_and_a_long_name_is_written(self):
+        # A 0600 file was left 0644; a name of 250 bytes failed with "File
+        # name too long", its temporary NAME.tmp-PID being past 255.
+        self.batch(["-n", "6", "-s", "2"])
+        kept = self.path("kept.tour")
+        write(kept, "old")
+        os.chmod(kept, 0o600)
+        if os.geteuid() == 0:
+            os.chown(kept, 4321, 4321)
+        long_name = "t" * 245 + ".tour"
+        for name in ("kept.tour", long_name):
+            done = self.tour(["--optimal", "n6-s2.txt", "-o", name])
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertTrue(read(self.path(name)).startswith(b"NAME: "))
+        state = os.stat(kept)
+        self.assertEqual(state.st_mode & 0o777, 0o600)
+        if os.geteuid() == 0:
+            self.assertEqual((state.st_uid, state.st_gid), (4321, 4321))
+        self.assertEqual(sorted(os.listdir(self.dir)),
+                         sorted(["kept.tour", long_name, "n6-s2.txt"]))
+
     def test_an_optimal_tour_of_standard_input_is_named_so(self):
         self.batch(["-n", "20", "-s", "3", "-f", "tsplib"])
         done = self.tour(["--optimal", "-"],

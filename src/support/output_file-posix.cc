@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "ignore_result.h"
 #include "machine.h"
 #include "output_file.h"
 
@@ -20,6 +22,25 @@ FILE* create_new_file(const std::string& path) {
     errno = error;
   }
   return file;
+}
+
+void keep_mode_and_owner(FILE* file, const std::string& replaced) {
+  struct stat was;
+  if (stat(replaced.c_str(), &was) != 0) {
+    return;
+  }
+  const int fd = fileno(file);
+  // The owner first: a change of owner clears the set-ID bits, which a
+  // copy does not take anyway. One who may not give the file away may
+  // still give it the group, if a member of it.
+  if (fchown(fd, was.st_uid, was.st_gid) != 0) {
+    ignore_result(fchown(fd, static_cast<uid_t>(-1), was.st_gid));
+  }
+  // Where the group could not be kept, its readers are not the file's:
+  // they get nothing.
+  struct stat now;
+  const bool same_group = fstat(fd, &now) == 0 && now.st_gid == was.st_gid;
+  ignore_result(fchmod(fd, was.st_mode & (same_group ? 0777 : 0707)));
 }
 
 void remove_now(const char* path) { unlink(path); }

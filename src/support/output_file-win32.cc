@@ -25,6 +25,10 @@ FILE* create_new_file(const std::string& path) {
   return file;
 }
 
+// Windows gives a file renamed over another the permissions of its
+// folder, which the replaced file had too.
+void keep_mode_and_owner(FILE*, const std::string&) {}
+
 void remove_now(const char* path) { _unlink(path); }
 
 // Windows gives standard input no path to compare.

@@ -97,15 +97,38 @@ std::string write_straight(const std::string& path, const fs::path& target,
   return error == 0 ? "" : cannot_write(path, error);
 }
 
-// A temporary beside target, renamed over it once whole.
+// The longest name of a file in a folder, in bytes, on the systems and
+// file systems the programs meet.
+constexpr size_t kLongestFileName = 255;
+
+// The name of the temporary beside target: "NAME.tmp-PID", or with
+// "-ATTEMPT" after, its NAME cut short where the whole would be longer
+// than a folder takes, so that any name that fits has a temporary that
+// fits. A cut falls between the characters of a UTF-8 name.
+fs::path temporary_beside(const fs::path& target, unsigned attempt) {
+  std::string suffix = ".tmp-" + std::to_string(process_number());
+  if (attempt != 0) {
+    suffix += "-" + std::to_string(attempt);
+  }
+  std::string name = target.filename().string();
+  if (name.size() + suffix.size() > kLongestFileName) {
+    size_t cut = kLongestFileName - suffix.size();
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) {
+      --cut;
+    }
+    name.resize(cut);
+  }
+  return target.parent_path() / (name + suffix);
+}
+
+// A temporary beside target, renamed over it once whole; a file it
+// replaces lends it its permissions and owner.
 std::string write_and_rename(const std::string& path, const fs::path& target,
                              const MakeText& text, bool tracked) {
-  const std::string stem =
-      target.string() + ".tmp-" + std::to_string(process_number());
   FILE* file = nullptr;
   std::string temporary;
   for (unsigned attempt = 0; file == nullptr; ++attempt) {
-    temporary = attempt == 0 ? stem : stem + "-" + std::to_string(attempt);
+    temporary = temporary_beside(target, attempt).string();
     if (!name_unfinished_output(temporary, tracked)) {
       return cannot_write(path, ENAMETOOLONG);
     }
@@ -118,6 +141,7 @@ std::string write_and_rename(const std::string& path, const fs::path& target,
       }
     }
   }
+  keep_mode_and_owner(file, target.string());
   int error = write_and_close(file, text);
   if (error == 0) {
     std::error_code failure;

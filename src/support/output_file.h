@@ -13,7 +13,8 @@ namespace gerador {
 
 // Writes `text` to `path`:
 // - a new name or a regular file gets a temporary beside it, renamed over
-//   it once whole, so that path is never seen part written;
+//   it once whole, so that path is never seen part written; a file
+//   replaced so keeps its permissions, and its owner where it may;
 // - a symbolic link is followed, and its target replaced the same way;
 // - a device, a FIFO or a terminal, which has nothing to rename over, is
 //   written straight;
@@ -48,6 +49,11 @@ void remove_unfinished_output();
 // Creates `path` as a new file for writing, failing where it exists.
 // Returns nullptr with the cause in errno.
 FILE* create_new_file(const std::string& path);
+
+// Gives the new file the permissions of the file at `replaced`, and its
+// owner and group where the process may, so that replacing a file never
+// opens it to more readers; nothing where there is none.
+void keep_mode_and_owner(FILE* file, const std::string& replaced);
 
 // Removes the file at once. Safe in a signal handler.
 void remove_now(const char* path);
