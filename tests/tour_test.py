@@ -7,6 +7,7 @@ input gets, seeds from files, seeds drawn with a key, and parts.
 """
 
 import os
+import shutil
 import re
 import random
 import resource
@@ -957,6 +958,36 @@ class StudyFolderTest(unittest.TestCase):
         self.assertEqual(summary.returncode, 1)
         self.assertIn(b"study/n5-s8.tsp: not checked: the file ends after",
                       summary.stderr)
+
+    def test_what_a_folder_holds_besides_instances_and_tours(self):
+        # A link that reaches no file, dangling or in a loop, is a file that
+        # cannot be read: once it got no row, no message and status 0. A
+        # file starting "-3" is an instance refused by its count; a hidden
+        # file and a link to a folder are not looked at.
+        folder = os.path.join(self.dir, "mixed")
+        os.mkdir(folder)
+        shutil.copy(os.path.join(self.study, "n6-s1.tsp"), folder)
+        shutil.copy(os.path.join(self.study, "n6-s1.tsp"),
+                    os.path.join(folder, ".n6-s2.tsp"))
+        os.symlink("absent.tsp", os.path.join(folder, "n7-s1.tsp"))
+        os.symlink("loop.tsp", os.path.join(folder, "loop.tsp"))
+        os.symlink("absent.tour", os.path.join(folder, "n6-s1.lk.tour"))
+        os.symlink(self.dir, os.path.join(folder, "n7-s2.tsp"))
+        write(os.path.join(folder, "minus.txt"), "-3 0 1 1 0\n")
+        done = run(TOUR, ["mixed"], self.dir)
+        self.assertEqual(done.returncode, 1, done.stderr)
+        said = done.stdout.decode().splitlines()
+        self.assertEqual(sorted(said), sorted([
+            "mixed/n6-s1.tsp: 6 cities, every tour at least "
+            + said[0].split("at least ")[1],
+            "mixed/n6-s1.lk.tour: invalid: cannot open it: No such file or "
+            "directory",
+            "mixed/n7-s1.tsp: not checked: cannot open it: No such file or "
+            "directory",
+            "mixed/loop.tsp: not checked: cannot open it: Too many levels of "
+            "symbolic links",
+            "mixed/minus.txt: not checked: line 1: the count -3 is not a "
+            "count of cities up to 2147483647"]))
 
 
 class SharedSeedsTest(unittest.TestCase):

@@ -77,8 +77,14 @@ bool list_study_folder(const std::string& folder, StudyFolder* study,
   std::vector<std::string> names;
   for (; !failure && entries != fs::directory_iterator();
        entries.increment(failure)) {
+    // Files, and links that reach none (dangling, or in a loop): those are
+    // taken as files that cannot be read, which the reader then says.
     std::error_code kind_failure;
-    if (entries->is_regular_file(kind_failure)) {
+    std::error_code link_failure;
+    const bool broken_link =
+        entries->is_symlink(link_failure) &&
+        !fs::exists(entries->status(kind_failure));
+    if (broken_link || entries->is_regular_file(kind_failure)) {
       names.push_back(entries->path().filename().u8string());
     }
   }
