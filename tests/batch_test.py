@@ -409,6 +409,17 @@ for name in sys.argv[1:]:
         self.assertEqual(done.stderr.decode().splitlines(),
                          ["gerador-batch: cannot create the folder plain/sub: "
                           "Not a directory"])
+        # A link that reaches nothing once read "File exists".
+        os.symlink("absent", self.path("dangling"))
+        os.symlink("looping", self.path("looping"))
+        for folder, cause in (("dangling", "it is a link to absent, which "
+                                           "names no file"),
+                              ("looping", "Too many levels of symbolic "
+                                          "links")):
+            done = run(["-n", "3", "-s", "1", "-o", folder], self.work)
+            self.assertEqual((done.returncode, done.stderr.decode()),
+                             (1, f"gerador-batch: cannot create the folder "
+                                 f"{folder}: {cause}\n"))
         # Not even root may create a file in /proc.
         done = run(["-n", "3", "-s", "1", "-o", "/proc/self"], self.work)
         self.assertEqual(done.returncode, 1)

@@ -19,10 +19,21 @@ Result make_folder(const std::string& path) {
   if (path.empty()) {
     return done();
   }
+  namespace fs = std::filesystem;
   std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (!error && !std::filesystem::is_directory(path, error) && !error) {
+  fs::create_directories(path, error);
+  if (!error && !fs::is_directory(path, error) && !error) {
     error = std::make_error_code(std::errc::not_a_directory);
+  }
+  // A link to nothing "exists" to mkdir, which then says so: the true
+  // cause is where the link leads.
+  std::error_code unread;
+  if (error == std::errc::file_exists &&
+      fs::is_symlink(fs::symlink_status(path, unread))) {
+    return failed("cannot create the folder " + path + ": it is a link to " +
+                      fs::read_symlink(path, unread).string() +
+                      ", which names no file",
+                  0);
   }
   return error ? failed("cannot create the folder " + path, error_of(error))
                : done();
