@@ -287,6 +287,9 @@ for name in sys.argv[1:]:
             (["-n", "5", "-s"], "-s needs a value"),
             (["-n", "0", "-s", "1", "-f", "tsplib"], "at least one city"),
             (["-n", "5", "-s", "1", "-j", "4097"], "must be 1 to 4096"),
+            # Once the last won, and two machines could make one part.
+            (["-n", "5", "-s", "1-9", "--part", "1/3", "--part", "2/3"],
+             "--part is given twice"),
             # A value never breaks the message's line.
             (["-n", "5", "-s", "1", "-f", "5\n"], "-f 5\\n: the formats"),
             (["-n", "5\x01", "-s", "1"], "'5\\x01' is not a count"),

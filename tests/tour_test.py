@@ -792,6 +792,14 @@ class TourTest(unittest.TestCase):
             self.assertEqual(done.returncode, 2, args)
             self.assertTrue(done.stderr.startswith(b"gerador-tour: "))
             self.assertIn(b"usage: gerador-tour", done.stderr)
+        # A file whose name starts with a dash, after "--": once it could
+        # only be reached as ./-x.tsp.
+        shutil.copy(self.path("bipartite.tsp"), self.path("-x.tsp"))
+        shutil.copy(self.path("b.tour"), self.path("--tsv"))
+        done = self.tour(["--", "-x.tsp", "--tsv"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn(b"--tsv: valid, length 900", done.stdout)
+        self.assertTrue(done.stdout.startswith(b"-x.tsp: 18 cities"))
 
     def test_one_version_for_both_programs(self):
         tour = self.tour(["--version"])

@@ -279,6 +279,7 @@ void merge_seed_ranges(std::vector<SeedRange>* seeds) {
 
 bool parse_batch_options(const std::vector<std::string>& arguments,
                          BatchOptions* options, std::string* error) {
+  bool part_given = false;
   for (size_t k = 0; k < arguments.size(); ++k) {
     const std::string& argument = arguments[k];
     if (argument == "-h" || argument == "--help") {
@@ -331,6 +332,13 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
         *error = "--part needs a value";
         return false;
       }
+      // Two parts would leave it to the order which share of the batch
+      // this machine makes; another machine may be making the same.
+      if (part_given) {
+        *error = "--part is given twice: a machine makes one part";
+        return false;
+      }
+      part_given = true;
       if (!set_part(arguments[++k], options, error)) {
         return false;
       }

@@ -43,6 +43,8 @@ const char kTourHelp[] =
     "             no limit); the answer then depends on the machine's speed\n"
     "             and load, so a study that must be repeated uses --effort\n"
     "  -o FILE    the file for --optimal's tour (default: standard output)\n"
+    "  --         the arguments after it are files, even those starting\n"
+    "             with -\n"
     "  --version  the version\n"
     "  -h         this help\n"
     "\n"
@@ -61,17 +63,20 @@ constexpr uint64_t kMostJobs = 1024;
 bool parse_tour_options(const std::vector<std::string>& arguments,
                         TourOptions* options, std::string* error) {
   std::vector<std::string> files;
+  bool options_end = false;  // after "--", every argument is a file
   for (size_t k = 0; k < arguments.size(); ++k) {
     const std::string& argument = arguments[k];
-    if (argument == "-h" || argument == "--help") {
+    if (options_end) {
+      files.push_back(argument);
+    } else if (argument == "--") {
+      options_end = true;
+    } else if (argument == "-h" || argument == "--help") {
       options->help = true;
       return true;
-    }
-    if (argument == "--version") {
+    } else if (argument == "--version") {
       options->version = true;
       return true;
-    }
-    if (argument == "--tsv") {
+    } else if (argument == "--tsv") {
       options->tsv = true;
     } else if (argument == "--no-header") {
       options->header = false;
