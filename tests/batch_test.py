@@ -456,6 +456,35 @@ for name in sys.argv[1:]:
         batch.stderr.close()
         self.assertEqual(hidden_files(self.path("piped")), [])
 
+    def test_a_list_of_four_billion_lines_hears_every_stop(self):
+        # Once it ran the whole list at full CPU: deaf to SIGINT and
+        # SIGTERM, a closed pipe or a full disk said only at its end.
+        every_seed = [BATCH, "-n", "1", "-s", "0-4294967295", "--list"]
+        with open("/dev/full", "wb") as full:
+            done = subprocess.run(every_seed, stdout=full,
+                                  stderr=subprocess.PIPE,
+                                  timeout=CHILD_TIMEOUT)
+        self.assertEqual(done.stderr.decode(), "gerador-batch: cannot write "
+                         "standard output: No space left on device\n")
+        self.assertEqual(done.returncode, 1)
+        for stop in ("pipe", signal.SIGINT, signal.SIGTERM):
+            with self.subTest(stop=stop):
+                batch = subprocess.Popen(every_seed, cwd=self.work,
+                                         stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE)
+                self.addCleanup(end_child, batch)
+                self.assertEqual(batch.stdout.readline(), b"1\t0\tn1-s0.txt\n")
+                if stop == "pipe":
+                    batch.stdout.close()
+                else:
+                    batch.send_signal(stop)
+                number = signal.SIGPIPE if stop == "pipe" else stop
+                self.assertEqual(batch.wait(timeout=60), -number)
+                self.assertEqual(batch.stderr.read(), b"")
+                for stream in (batch.stdout, batch.stderr):
+                    stream.close()
+        self.assertEqual(os.listdir(self.work), [])
+
     def test_file_size_limit_leaves_no_partial_file(self):
         # 1100 cities: filled by a thread of its own while it is written.
         def limit_file_size():

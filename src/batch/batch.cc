@@ -204,7 +204,10 @@ void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
 
 int list_batch(const BatchOptions& options) {
   const uint64_t end = options.counts.size() * seeds_per_count(options);
-  for (uint64_t position = next_in_part(options, 0); position < end;
+  // A list may hold four billion lines: a signal, a closed pipe (SIGPIPE)
+  // or a write that fails ends it at the next line, not after the last.
+  for (uint64_t position = next_in_part(options, 0);
+       position < end && !stop_requested().load() && !std::ferror(stdout);
        position = next_in_part(options, position + 1)) {
     const Instance instance = instance_at(options, position);
     std::string line =
@@ -218,6 +221,9 @@ int list_batch(const BatchOptions& options) {
                                     tour_file_name(options, instance));
     }
     std::printf("%s\n", line.c_str());
+  }
+  if (stop_signal() != 0) {
+    end_by_stop_signal(stop_signal());
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     say("cannot write standard output: " + error_text(last_write_error()));
