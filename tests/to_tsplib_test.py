@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 RENAME_STOPS = None
@@ -177,6 +178,8 @@ class ToTsplibTest(unittest.TestCase):
                 self.assertEqual(run.returncode, 0)
                 mode = os.stat(os.path.join(self.work, "a.tsp")).st_mode
                 self.assertEqual(mode & 0o777, 0o666 & ~umask)
+                # A file replaced keeps its own mode: each is new.
+                os.remove(os.path.join(self.work, "a.tsp"))
 
     def test_rows_of_uneven_length_are_cut_where_they_end(self):
         # Rows far shorter and far longer than the one before them; the
@@ -283,6 +286,35 @@ class ToTsplibTest(unittest.TestCase):
             run.stdout.close()
             self.assertEqual(run.stderr.read(), b"")
             self.assertEqual(run.wait(), -signal.SIGPIPE)
+
+    def test_help_and_ctrl_c_while_python_starts(self):
+        for flag in ("-h", "--help"):
+            run = subprocess.run([SCRIPT, flag], cwd=self.work,
+                                 capture_output=True)
+            self.assertEqual((run.returncode, run.stderr), (0, b""))
+            self.assertTrue(run.stdout.startswith(
+                b"usage: to-tsplib [INSTANCE [OUTPUT]]\n\nTurns an "), run.stdout)
+        # Ctrl+C at any moment of the start ends it by SIGINT and says
+        # nothing: once a traceback, or "needs the gerador package".
+        with open(os.path.join(self.work, "a.txt"), "wb") as f:
+            f.write(instance(symmetric(300)))
+        for delay in (0, 0.01, 0.02, 0.04, 0.08, 0.12, 0.16, 0.24, 0.32):
+            with self.subTest(delay=delay):
+                child = subprocess.Popen([SCRIPT], cwd=self.work,
+                                         stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.PIPE)
+                try:
+                    time.sleep(delay)
+                    child.send_signal(signal.SIGINT)
+                    said = child.stderr.read()
+                    status = child.wait(timeout=60)
+                finally:
+                    child.kill()
+                    child.wait()
+                    child.stderr.close()
+                self.assertEqual(said, b"")
+                # It may have finished first.
+                self.assertIn(status, (-signal.SIGINT, 0))
 
     def test_an_interruption_leaves_no_output_and_no_traceback(self):
         with open(os.path.join(self.work, "a.txt"), "wb") as f:

@@ -72,9 +72,14 @@ def die_of(signal_number):
 
 
 def main(argv):
+    usage = f"usage: {PROGRAM} [INSTANCE [OUTPUT]]\n"
+    if argv[1:] in (["-h"], ["--help"]):
+        summary, _, rest = __doc__.split("\n\n", 2)
+        sys.stdout.write(f"{usage}\n{summary}\n\n{rest}")
+        return 0
     if len(argv) > 3 or any(arg.startswith("-") and arg != "-"
                             for arg in argv[1:]):
-        say(f"usage: {PROGRAM} [INSTANCE [OUTPUT]]\n")
+        say(usage)
         return 2
     # A signal that ends the process removes the output's temporary first,
     # and ends it by that signal.
@@ -119,7 +124,9 @@ def main(argv):
 
 
 def run():
-    """The entry of the command."""
+    """The entry of the command. Ctrl+C before the library takes the
+    signals ends it by SIGINT, as it ends any command, with no traceback."""
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
     sys.exit(main(sys.argv))
 
 
