@@ -1,6 +1,7 @@
 #include "node_coordinates.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -124,6 +125,14 @@ bool read_node_coordinates(TextScanner* in, int32_t n,
       if (in->line_number() != line || !in->word(&word)) {
         *error = at_line(line) +
                  "a city's line is its number and its two coordinates";
+        return false;
+      }
+      // A keyword where a city's number should be: the section ends early.
+      if (&word == &words[0] &&
+          std::isalpha(static_cast<unsigned char>(word[0]))) {
+        *error = at_line(line) + quoted(word) + " ends the coordinates after " +
+                 std::to_string(count) + " of the " + std::to_string(n) +
+                 " cities";
         return false;
       }
     }
