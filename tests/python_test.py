@@ -605,6 +605,33 @@ def test_optimal_tours_are_the_brute_force_optimum(n):
             d, found.tour) == brute_force_optimum(d), seed
 
 
+def test_a_tour_proven_optimal_is_checked_optimal(tmp_path):
+    # Distances from 1 to 500, where Held-Karp's ascent alone stops short
+    # of the optimum: once, 48 of 139 tours that optimal_tour proved were
+    # "above the bound" by check() and gerador-tour. Each proof is checked
+    # apart, by brute force, where the instance is small enough.
+    rng = np.random.default_rng(2026)
+    proven = 0
+    for n in [7, 8, 30, 45, 45, 45, 60]:
+        upper = np.triu(rng.integers(1, 501, (n, n)), 1)
+        d = (upper + upper.T).astype(np.int32)
+        found = gerador.optimal_tour(d)
+        checked = gerador.check(d, found.tour)
+        assert checked.optimal == found.optimal, n
+        if not found.optimal:
+            continue
+        proven += 1
+        assert checked.bound == checked.length == found.length
+        if n <= 8:
+            assert found.length == brute_force_optimum(d)
+        # gerador-tour says the same of the file the prover would write.
+        gerador.write(tmp_path / "i.txt", d)
+        (tmp_path / "t.list").write_text(" ".join(map(str, found.tour)))
+        row, = gerador_tour_says(tmp_path, ["i.txt", "t.list"])
+        assert (row["optimal"], row["bound"]) == ("yes", str(found.length))
+    assert proven >= 5
+
+
 @pytest.mark.parametrize("text, n, cities", [
     ("3 0 2 1\n", None, [0, 2, 1]),          # counted: 3 counts the rest
     ("3 0 2 1\n", 3, [0, 2, 1]),

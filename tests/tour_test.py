@@ -663,10 +663,12 @@ class TourTest(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stderr)
             self.assertIn(f"optimal tour, length {optimum}: ".encode(),
                           done.stdout)
-            # Measured apart by the checker: the tour is the optimum long.
+            # Measured apart by the checker: the tour is the optimum long,
+            # and the checker says it is optimal, by the same search (it
+            # once said "3 above the bound 423" of eil51's).
             check = self.tour([instance, f"{name}.tour"])
-            self.assertIn(f"{name}.tour: valid, length {optimum}".encode(),
-                          check.stdout)
+            self.assertIn(f"{name}.tour: valid, length {optimum}, optimal\n"
+                          .encode(), check.stdout)
 
     def test_an_instance_of_no_city_has_no_optimal_tour(self):
         # As the Python package refuses it: no tour, no file, status 1;

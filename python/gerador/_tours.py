@@ -145,10 +145,11 @@ def check(d: "np.typing.ArrayLike", tour: Sequence[int],
           time_limit: Optional[float] = None,
           effort: Optional[int] = None) -> Check:
     """The tour checked as gerador-tour checks it: its length, the bound
-    (raised toward the length, so a shortest tour is proven so where the
-    bound can reach it), the gap and whether the tour is optimal. The
-    arguments are lower_bound's; a tour that is not one of d's raises
-    ValueError, as tour_length does.
+    (raised toward the length, and where it stays below, the optimum that
+    optimal_tour proves within the same effort, so a tour that
+    optimal_tour proves shortest is checked optimal), the gap and whether
+    the tour is optimal. The arguments are lower_bound's; a tour that is
+    not one of d's raises ValueError, as tour_length does.
     """
     iterations = iterations_of(iterations)
     effort = effort_of(effort)

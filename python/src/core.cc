@@ -278,8 +278,16 @@ int64_t lower_bound(const Matrix& d, int iterations, int64_t effort,
 py::dict check(const Matrix& d, const std::vector<int32_t>& tour,
                int iterations, int64_t effort, double seconds) {
   const int64_t length = tour_length(d, tour);
-  const gerador::LowerBound bound =
-      bound_of(d, iterations, length, effort, seconds);
+  const gerador::Distances distances = distances_of(d);
+  gerador::LowerBound bound;
+  {
+    py::gil_scoped_release others_run;
+    bound = gerador::bound_below_tour(
+        distances,
+        iterations >= 0 ? iterations
+                        : gerador::default_bound_iterations(distances.n()),
+        length, effort, seconds);
+  }
   py::dict result;
   result["length"] = length;
   result["bound"] = bound.value;

@@ -9,6 +9,7 @@
 
 #include "helper_thread.h"
 #include "instance_reader.h"
+#include "optimal_tour.h"
 
 namespace gerador {
 namespace {
@@ -60,12 +61,18 @@ InstanceReport check_instance(const StudyInstance& instance,
       }
       report.tours.push_back(std::move(tour));
     }
-    WorkBudget budget(settings.effort, settings.time_limit);
     const int iterations = settings.bound_iterations >= 0
                                ? settings.bound_iterations
                                : default_bound_iterations(data.n);
-    report.bound = best_lower_bound(distances, iterations,
-                                    shortest_length(report.tours), &budget);
+    const int64_t shortest = shortest_length(report.tours);
+    if (shortest == std::numeric_limits<int64_t>::max()) {
+      // No tour to measure: the bound alone, as cheap as it is.
+      WorkBudget budget(settings.effort, settings.time_limit);
+      report.bound = best_lower_bound(distances, iterations, shortest, &budget);
+    } else {
+      report.bound = bound_below_tour(distances, iterations, shortest,
+                                      settings.effort, settings.time_limit);
+    }
   } catch (const std::bad_alloc&) {
     unchecked();
     report.fault = "not enough memory for the work on its " +

@@ -305,6 +305,27 @@ OptimalTour find_optimal_tour(const Distances& distances,
   return found;
 }
 
+LowerBound bound_below_tour(const Distances& distances, int iterations,
+                            int64_t shortest, int64_t effort, double seconds) {
+  WorkBudget budget(effort, seconds);
+  LowerBound bound = best_lower_bound(distances, iterations, shortest, &budget);
+  if (bound.value >= shortest) {
+    return bound;
+  }
+  // Without the tour as its start: a start would lead the search another
+  // way than --optimal's, and so, at times, to another verdict.
+  SearchOptions options;
+  options.effort = effort;
+  options.seconds = seconds;
+  const OptimalTour found = find_optimal_tour(distances, options);
+  if (found.outcome == OptimalOutcome::kFound && found.length > bound.value) {
+    bound.value = found.length;
+    bound.proof = BoundProof::kSearch;
+    bound.search_proof = found.why;
+  }
+  return bound;
+}
+
 std::string undecided_text(const OptimalTour& found) {
   return "undecided " + found.why + ": the shortest tour found is " +
          std::to_string(found.length) + " long, " +

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "distances.h"
+#include "tour_bound.h"
 #include "work_budget.h"
 
 namespace gerador {
@@ -57,6 +58,16 @@ struct OptimalTour {
 // wall-clock cap or the stop flag ends it first. Needs one city.
 OptimalTour find_optimal_tour(const Distances& distances,
                               const SearchOptions& options);
+
+// The bound a checker gives below a tour `shortest` long, the shortest of
+// those it checks: best_lower_bound's (`iterations` and `effort` as its
+// own), and where that stays below the tour, the optimum that
+// find_optimal_tour proves within `effort`, the very search that
+// gerador-tour --optimal runs, so that checking a tour and seeking the
+// optimum never give one instance two verdicts. `seconds` caps each, 0 for
+// no cap. Needs one city.
+LowerBound bound_below_tour(const Distances& distances, int iterations,
+                            int64_t shortest, int64_t effort, double seconds);
 
 // What an undecided search came to, for a message after the instance's
 // name: "undecided within the effort 40000: the shortest tour found is

@@ -391,6 +391,8 @@ std::string proof_text(const LowerBound& bound) {
     case BoundProof::kHeldKarp:
       return "Held-Karp, " + std::to_string(bound.iterations) +
              " 1-trees, effort " + std::to_string(bound.effort);
+    case BoundProof::kSearch:
+      return "the optimum, by " + bound.search_proof;
   }
   return "";
 }

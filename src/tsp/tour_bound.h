@@ -89,6 +89,7 @@ enum class BoundProof {
   kCheapestCover,  // the needs that two cheapest pairs leave, covered
   kHeldKarp,       // a Held-Karp 1-tree
   kHeldKarpTour,   // a Held-Karp 1-tree that is a tour: the optimum
+  kSearch,         // the optimum, found and proven by the search
 };
 
 struct LowerBound {
@@ -98,6 +99,7 @@ struct LowerBound {
   int iterations = 0;         // the 1-trees that Held-Karp took
   int64_t effort = 0;         // the effort they took
   std::vector<int32_t> tour;  // for kHeldKarpTour, that tour
+  std::string search_proof;   // for kSearch, how the search proved it
 };
 
 // The default for `iterations` below: enough 1-trees to converge at a
