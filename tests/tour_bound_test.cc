@@ -323,5 +323,28 @@ TEST(OptimalTour, ClaimsNoCycleWhereNoneCanBe) {
   }
 }
 
+TEST(TourBound, GapPercentSaysAsMuchAsTheGapNeeds) {
+  struct Case {
+    int64_t length;
+    int64_t bound;
+    const char* text;
+  };
+  // A bound of 0 leaves no percentage to give, but where the tour is 0
+  // long too; a gap above 0 never reads as 0.
+  const Case cases[] = {
+      {5, 0, ""},
+      {0, 0, "0.00"},
+      {10, 10, "0.00"},
+      {11, 10, "10.00"},
+      {2250001, 2250000, "0.00004"},
+      {45001, 45000, "0.002"},
+      {3, 2, "50.00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gap_percent(c.length, c.bound), c.text)
+        << c.length << " over " << c.bound;
+  }
+}
+
 }  // namespace
 }  // namespace gerador

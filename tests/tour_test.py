@@ -3,7 +3,7 @@
 shares: tours checked and measured, bounds and optimal tours, what bad
 input gets, seeds from files, seeds drawn with a key, and parts.
 
-    tour_test.py GERADOR_TOUR GERADOR_BATCH
+    tour_test.py GERADOR_TOUR GERADOR_BATCH RENAME_STOPS CLOSE_FAILS
 """
 
 import os
@@ -23,7 +23,7 @@ import unittest
 from null_device import make_endless_device, make_null_device
 from tsp_oracle import length_of, matrix_of_txt, shortest_by_subsets
 
-TOUR = BATCH = RENAME_STOPS = None
+TOUR = BATCH = RENAME_STOPS = CLOSE_FAILS = None
 
 # The seeds at 1000 cities whose optimum is above 45·n, with that optimum,
 # as the README's table gives them: the other 14 of 1000 to 1019 have a
@@ -41,10 +41,10 @@ COLUMNS = ["instance", "n", "seed", "tour", "valid", "length", "bound", "gap",
 CHILD_TIMEOUT = 900
 
 
-def run(program, args, cwd, stdin=None):
+def run(program, args, cwd, stdin=None, env=None):
     return subprocess.run([program] + args, cwd=cwd, capture_output=True,
                           input=stdin if stdin is not None else b"",
-                          timeout=CHILD_TIMEOUT)
+                          timeout=CHILD_TIMEOUT, env=env)
 
 
 def write(path, text):
@@ -277,6 +277,14 @@ class TourTest(unittest.TestCase):
                          by_file.stdout.splitlines()[1].split(b":", 1)[1])
         one = self.tour(["-"], stdin=b"1 0 ")
         self.assertEqual(one.stdout, b"-: 1 city, every tour at least 0 "
+                                     b"(the only tour there is)\n")
+        none = self.tour(["-"], stdin=b"0 ")
+        self.assertEqual(none.stdout, b"-: 0 cities, every tour at least 0 "
+                                      b"(the only tour there is)\n")
+        # The last number ends the file: no line break after it.
+        two = self.tour(["-"], stdin=tsplib(2, "FULL_MATRIX", [[0, 5], [5, 0]])
+                        .replace("\nEOF\n", "").encode())
+        self.assertEqual(two.stdout, b"-: 2 cities, every tour at least 10 "
                                      b"(the only tour there is)\n")
         twice = self.tour(["-", "-"], stdin=instance)
         self.assertEqual(twice.returncode, 2)
@@ -969,6 +977,36 @@ class StudyFolderTest(unittest.TestCase):
         self.assertIn(b"study/n5-s8.tsp: not checked: the file ends after",
                       summary.stderr)
 
+    def test_names_pair_by_the_longest_stem_and_seeds_sort_as_numbers(self):
+        # Each a fault a mutant once hid: n5-s1.big.tour is
+        # n5-s1.big.txt's, not n5-s1.tsp's; seed 9 before seed 10; an
+        # instance that cannot be read adds no line of 0 cities to the
+        # summary, and its row claims no proof.
+        folder = os.path.join(self.dir, "names")
+        done = run(BATCH, ["-n", "5", "-s", "1,9,10", "-f", "tsplib", "-o",
+                           folder], self.dir)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        shutil.copy(os.path.join(folder, "n5-s1.tsp"),
+                    os.path.join(folder, "n5-s1.big.txt"))
+        write(os.path.join(folder, "n5-s1.big.tour"), "0 1 2 3 4\n")
+        write(os.path.join(folder, "n5-s2.txt"), "5 0 1 2\n")
+        done = run(TOUR, ["--tsv", "names"], self.dir)
+        self.assertEqual(done.returncode, 1)
+        rows = [dict(zip(COLUMNS, line.split("\t")))
+                for line in done.stdout.decode().splitlines()[1:]]
+        self.assertEqual([(r["instance"], r["tour"]) for r in rows], [
+            ("names/n5-s1.big.txt", "names/n5-s1.big.tour"),
+            ("names/n5-s1.tsp", ""), ("names/n5-s9.tsp", ""),
+            ("names/n5-s10.tsp", ""), ("names/n5-s2.txt", "")])
+        unread = rows[-1]
+        self.assertEqual((unread["n"], unread["bound"], unread["proof"]),
+                         ("", "", ""))
+        self.assertRegex(unread["fault"], "^the file ends after 3")
+        summary = run(TOUR, ["--summary", "--tsv", "names"], self.dir)
+        self.assertEqual([line.split("\t")[:3] for line in
+                          summary.stdout.decode().splitlines()],
+                         [["n", "instances", "tours"], ["5", "4", "1"]])
+
     def test_what_a_folder_holds_besides_instances_and_tours(self):
         # A link that reaches no file, dangling or in a loop, is a file that
         # cannot be read: once it got no row, no message and status 0. A
@@ -1135,6 +1173,18 @@ class OutputFileTest(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
+    def test_a_close_that_fails_is_a_failure(self):
+        # As a network file system reports a writeback that failed: the
+        # tour is not in place, and the status says so.
+        os.mkdir(self.path("out"))
+        done = run(TOUR, ["--optimal", "n12-s4.txt", "-o", "out/t.tour"],
+                   self.dir, env=dict(os.environ, LD_PRELOAD=CLOSE_FAILS,
+                                      CLOSE_FAILS_IN=self.path("out"),
+                                      ASAN_OPTIONS="verify_asan_link_order=0"))
+        self.assertEqual((done.returncode, done.stderr.decode()), (1, (
+            "gerador-tour: cannot write out/t.tour: Input/output error\n")))
+        self.assertEqual(os.listdir(self.path("out")), [])
+
     def optimal(self, output, extra=()):
         return run(TOUR, ["--optimal", "n12-s4.txt", *extra, "-o", output],
                    self.dir)
@@ -1244,6 +1294,6 @@ class OutputFileTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    TOUR, BATCH, RENAME_STOPS = sys.argv[1:4]
-    del sys.argv[1:4]
+    TOUR, BATCH, RENAME_STOPS, CLOSE_FAILS = sys.argv[1:5]
+    del sys.argv[1:5]
     unittest.main()
