@@ -118,8 +118,8 @@ class BranchAndBound {
   }
 
   int64_t cost(const Edge& e, const std::vector<int64_t>& penalty) const {
-    return e.distance * kPenaltyScale + penalty[size_t(e.u)] +
-           penalty[size_t(e.v)];
+    return penalised_cost(e.distance, penalty[size_t(e.u)],
+                          penalty[size_t(e.v)]);
   }
 
   // The least 1-tree of the allowed pairs that holds every forced one:
@@ -191,22 +191,11 @@ class BranchAndBound {
 
   // The cycle that tree_ is when every degree is 2.
   std::vector<int32_t> cycle() const {
-    std::vector<std::vector<int32_t>> next(static_cast<size_t>(n_));
+    std::vector<std::pair<int32_t, int32_t>> pairs;
     for (int32_t e : tree_) {
-      next[size_t(edges_[size_t(e)].u)].push_back(edges_[size_t(e)].v);
-      next[size_t(edges_[size_t(e)].v)].push_back(edges_[size_t(e)].u);
+      pairs.emplace_back(edges_[size_t(e)].u, edges_[size_t(e)].v);
     }
-    std::vector<int32_t> tour{0};
-    int32_t previous = 0;
-    for (int32_t city = next[0][0]; city != 0;) {
-      tour.push_back(city);
-      const int32_t after = next[size_t(city)][0] == previous
-                                ? next[size_t(city)][1]
-                                : next[size_t(city)][0];
-      previous = city;
-      city = after;
-    }
-    return tour;
+    return cycle_of_pairs(n_, pairs);
   }
 
   // Changes a pair's state, logged for undo, and keeps the counts. False

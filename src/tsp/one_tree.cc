@@ -26,8 +26,8 @@ void least_one_tree(const Distances& distances,
                     const std::vector<int64_t>& penalty, OneTree* tree) {
   const int32_t n = distances.n();
   const auto cost = [&](int32_t i, int32_t j) {
-    return distances.at(i, j) * kPenaltyScale + penalty[size_t(i)] +
-           penalty[size_t(j)];
+    return penalised_cost(distances.at(i, j), penalty[size_t(i)],
+                          penalty[size_t(j)]);
   };
   tree->parent.assign(size_t(n), -1);
   tree->order.assign(1, 1);
@@ -61,8 +61,8 @@ void least_one_tree(const Distances& distances,
     const int64_t added_penalty = penalty[size_t(added)];
     for (size_t k = 0; k < outside.size(); ++k) {
       const int32_t j = outside[k];
-      const int64_t through_added = distances.at(added, j) * kPenaltyScale +
-                                    added_penalty + penalty[size_t(j)];
+      const int64_t through_added = penalised_cost(
+          distances.at(added, j), added_penalty, penalty[size_t(j)]);
       if (through_added < reach[k]) {
         reach[k] = through_added;
         tree->parent[size_t(j)] = added;
@@ -91,33 +91,39 @@ void least_one_tree(const Distances& distances,
   tree->cost = total;
 }
 
+std::vector<int32_t> cycle_of_pairs(
+    int32_t n, const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+  std::vector<std::vector<int32_t>> next(static_cast<size_t>(n));
+  for (const auto& [one, other] : pairs) {
+    next[size_t(one)].push_back(other);
+    next[size_t(other)].push_back(one);
+  }
+  std::vector<int32_t> tour{0};
+  int32_t previous = 0;
+  for (int32_t city = next[0][0]; city != 0;) {
+    tour.push_back(city);
+    const int32_t after = next[size_t(city)][0] == previous
+                              ? next[size_t(city)][1]
+                              : next[size_t(city)][0];
+    previous = city;
+    city = after;
+  }
+  return tour;
+}
+
 std::vector<int32_t> one_tree_tour(const OneTree& tree) {
-  const size_t n = tree.degree.size();
+  const int32_t n = static_cast<int32_t>(tree.degree.size());
   for (int d : tree.degree) {
     if (d != 2) {
       return {};
     }
   }
-  // Every degree 2 makes the spanning tree a path from `first` to
-  // `second`; walk it through the parents from both ends.
-  std::vector<std::vector<int32_t>> next(n);
-  for (size_t c = 2; c < n; ++c) {
-    const int32_t p = tree.parent[c];
-    next[c].push_back(p);
-    next[size_t(p)].push_back(static_cast<int32_t>(c));
+  std::vector<std::pair<int32_t, int32_t>> pairs{{0, tree.first},
+                                                 {0, tree.second}};
+  for (int32_t c = 2; c < n; ++c) {
+    pairs.emplace_back(c, tree.parent[size_t(c)]);
   }
-  std::vector<int32_t> tour{0, tree.first};
-  int32_t previous = 0;
-  for (int32_t city = tree.first; city != tree.second;) {
-    const int32_t after =
-        next[size_t(city)].size() == 1 || next[size_t(city)][0] != previous
-            ? next[size_t(city)][0]
-            : next[size_t(city)][1];
-    previous = city;
-    city = after;
-    tour.push_back(city);
-  }
-  return tour;
+  return cycle_of_pairs(n, pairs);
 }
 
 int64_t one_tree_steps(int32_t n) { return int64_t{n} * n; }
@@ -190,8 +196,8 @@ std::vector<std::vector<int32_t>> alpha_nearest(
   OneTree tree;
   least_one_tree(distances, penalty, &tree);
   const auto cost = [&](int32_t i, int32_t j) {
-    return distances.at(i, j) * kPenaltyScale + penalty[size_t(i)] +
-           penalty[size_t(j)];
+    return penalised_cost(distances.at(i, j), penalty[size_t(i)],
+                          penalty[size_t(j)]);
   };
   // The 1-tree with the pair in it costs tree.cost + alpha; kept where
   // that, rounded up, is below the limit.

@@ -8,6 +8,7 @@
 #define GERADOR_ONE_TREE_H_
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "distances.h"
@@ -20,6 +21,13 @@ namespace gerador {
 // below 2^31 times 2^10, fits in 64 bits up to 2^21 cities, whose triangle
 // no machine here could hold.
 constexpr int64_t kPenaltyScale = 1024;
+
+// A pair's cost in a 1-tree: its distance, scaled, and the penalties of
+// its two cities. The one rule for every 1-tree of the search.
+inline int64_t penalised_cost(int64_t distance, int64_t penalty_of_one,
+                              int64_t penalty_of_other) {
+  return distance * kPenaltyScale + penalty_of_one + penalty_of_other;
+}
 
 // x / y rounded up, for y > 0.
 int64_t ceil_div(int64_t numerator, int64_t denominator);
@@ -43,6 +51,13 @@ void least_one_tree(const Distances& distances,
 
 // The work of one dense 1-tree, in a budget's steps: n^2 pair costs.
 int64_t one_tree_steps(int32_t n);
+
+// The cities in the order of the cycle that the n pairs make, from city 0
+// toward the other city of the first pair that holds it, where the pairs
+// are connected and every city is in two of them: a 1-tree whose degrees
+// are all 2.
+std::vector<int32_t> cycle_of_pairs(
+    int32_t n, const std::vector<std::pair<int32_t, int32_t>>& pairs);
 
 // The 1-tree's cities in the order of its cycle, when every degree is 2
 // (a 1-tree is connected, so it is then one cycle); empty otherwise.
