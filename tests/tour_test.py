@@ -678,6 +678,21 @@ class TourTest(unittest.TestCase):
             self.assertIn(f"{name}.tour: valid, length {optimum}, optimal\n"
                           .encode(), check.stdout)
 
+    def test_branch_and_bound_goes_as_far_as_the_effort(self):
+        # 100 cities in two groups, 45 across and 90 within: 74 pairs a city
+        # can still be in a shorter tour, where branch and bound was once
+        # not tried at all, "more than 64", whatever the effort.
+        n = 100
+        rows = [[0 if i == j else (45 if (i < 40) != (j < 40) else 90)
+                 + (i * 7 + j * 7) % 3 for j in range(n)] for i in range(n)]
+        write(self.path("groups.txt"), f"{n} " + " ".join(
+            str(v) for row in rows for v in row) + " ")
+        done = self.tour(["--optimal", "--effort", "3000", "groups.txt"])
+        self.assertEqual(done.returncode, 3, done.stderr)
+        self.assertRegex(done.stderr.decode(),
+                         r"^gerador-tour: groups\.txt: undecided within the "
+                         r"effort 3000: the shortest tour found is \d+ long")
+
     def test_an_instance_of_no_city_has_no_optimal_tour(self):
         # As the Python package refuses it: no tour, no file, status 1;
         # gerador-batch refuses to be asked for one.

@@ -105,18 +105,6 @@ class BranchAndBound {
   }
 
  private:
-  // A 1-tree's work: sorting the allowed pairs, E log E comparisons of
-  // two penalised costs each, every one about kStepsPerComparison pair
-  // costs of a dense 1-tree's time, and joining them.
-  int64_t one_tree_steps() const {
-    const int64_t pairs = static_cast<int64_t>(edges_.size());
-    int64_t steps = pairs;
-    for (int64_t rest = pairs; rest > 1; rest /= 2) {
-      steps += kStepsPerComparison * pairs;
-    }
-    return steps;
-  }
-
   int64_t cost(const Edge& e, const std::vector<int64_t>& penalty) const {
     return penalised_cost(e.distance, penalty[size_t(e.u)],
                           penalty[size_t(e.v)]);
@@ -127,7 +115,8 @@ class BranchAndBound {
   // least spanning tree among those that hold them. False when there is
   // none, so no tour keeps the constraints. Sets tree_, degree_, cost_.
   bool one_tree(const std::vector<int64_t>& penalty) {
-    if (!budget_->spend(one_tree_steps())) {
+    if (!budget_->spend(
+            branch_one_tree_steps(static_cast<int64_t>(edges_.size())))) {
       out_of_budget_ = true;
       return false;
     }
@@ -383,6 +372,14 @@ class BranchAndBound {
 };
 
 }  // namespace
+
+int64_t branch_one_tree_steps(int64_t pairs) {
+  int64_t steps = pairs;
+  for (int64_t rest = pairs; rest > 1; rest /= 2) {
+    steps += kStepsPerComparison * pairs;
+  }
+  return steps;
+}
 
 BranchSearch branch_and_bound(const Distances& distances,
                               const std::vector<std::vector<int32_t>>& pairs,

@@ -13,6 +13,12 @@
 
 namespace gerador {
 
+// The work of one 1-tree of branch and bound over `pairs` pairs, in a
+// budget's steps: sorting them, E log E comparisons of two penalised costs
+// each, every one about as dear as kStepsPerComparison pair costs of a
+// dense 1-tree, and joining them.
+int64_t branch_one_tree_steps(int64_t pairs);
+
 struct BranchSearch {
   bool proven = false;  // no tour is shorter than the best one
   int64_t nodes = 0;    // subproblems bounded

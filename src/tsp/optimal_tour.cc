@@ -21,10 +21,6 @@ constexpr int kCandidates = 8;
 constexpr int kLocalSearchRounds = 2;
 // The kicks' random source starts here, the same every run.
 constexpr uint64_t kKickSeed = 0x6b69636b73;
-// Branch and bound is tried only where the pairs that can still be in a
-// shorter tour are at most this many a city; beyond, its pairs would take
-// more memory than the instance and it could not end.
-constexpr size_t kMostBranchPairs = 64;
 
 // A tour from a path: the cities not on it appended one by one, each the
 // nearest to the last.
@@ -202,15 +198,17 @@ class Search {
   void branch_and_bound_on_reduced_pairs() {
     const std::vector<std::vector<int32_t>> pairs =
         alpha_nearest(distances_, ascent_.penalty, best_, 0);
-    size_t kept = 0;
+    // Each pair is in both its cities' lists, or in one where the other
+    // keeps it out. The effort decides how far the search goes; it is not
+    // started where not even its first 1-tree fits in what is left.
+    int64_t listed = 0;
     for (const auto& row : pairs) {
-      kept += row.size();
+      listed += static_cast<int64_t>(row.size());
     }
-    if (kept > kMostBranchPairs * size_t(n_)) {
-      undecided("branch and bound is not tried where " +
-                std::to_string(kept / size_t(n_)) +
-                " pairs a city could still be in a shorter tour, more than " +
-                std::to_string(kMostBranchPairs));
+    if (!budget_.affords(branch_one_tree_steps((listed + 1) / 2))) {
+      undecided(budget_end_text(budget_) + ", too little for a 1-tree of " +
+                "branch and bound over the " + std::to_string(listed / n_) +
+                " pairs a city that could still be in a shorter tour");
       return;
     }
     int64_t length = best_;

@@ -50,6 +50,12 @@ class WorkBudget {
   // at the same step unless a wall-clock cap or the stop flag comes first.
   bool spend(int64_t steps);
 
+  // Whether `steps` more would fit in the effort left, without counting
+  // them: for work that is not worth starting unless it can go on.
+  bool affords(int64_t steps) const {
+    return end_ == BudgetEnd::kNone && steps < most_steps_ - steps_;
+  }
+
   // Whether the budget is spent, without counting any work.
   bool spent() const { return end_ != BudgetEnd::kNone; }
   BudgetEnd end() const { return end_; }
