@@ -11,10 +11,13 @@ namespace {
 // penalties every other subproblem starts from.
 constexpr int kRootAscent = 300;
 constexpr int kNodeAscent = 40;
-// The ascent's step, as a share of the gap, halves after this many 1-trees
-// without a better bound.
+// Polyak's steps, the gap to the best tour over the gradient's square: at
+// first this share of it, halved after this many 1-trees without a better
+// bound; the ascent ends at a step below half a unit, which would move
+// no penalty.
 constexpr double kFirstStepShare = 1.0;
 constexpr int kStall = 5;
+constexpr double kLeastStep = 0.5;
 
 // What a comparison in a 1-tree's sort costs, in a budget's steps.
 constexpr int64_t kStepsPerComparison = 6;
@@ -239,11 +242,9 @@ class BranchAndBound {
   }
 
   // Bounds the subproblem that the pairs' states make and, where the bound
-  // stays below the best tour, parts it in Volgenant and Jonker's way at a
-  // city of degree above 2 in its 1-tree: with e1 and e2 two of its free
-  // pairs in the tree, the tours without e1; with e1 but not e2; and with
-  // both. Every tour of the subproblem is in exactly one part.
-  void search(std::vector<int64_t> penalty, int ascent) {
+  // stays below the best tour, parts it at a city of degree above 2 in its
+  // best 1-tree.
+  void search(std::vector<int64_t> penalty, int most_trees) {
     if (budget_->spent()) {
       out_of_budget_ = true;
       return;
@@ -252,47 +253,27 @@ class BranchAndBound {
     if ((nodes_ & 63) == 0) {
       progress_(nodes_);
     }
-    std::vector<int64_t> best_penalty = penalty;
-    int64_t best_cost = INT64_MIN;
-    double share = kFirstStepShare;
-    int stalled = 0;
-    for (int k = 0; k < ascent; ++k) {
-      if (!one_tree(penalty)) {
+    AscentPlan plan;
+    plan.rule = StepRule::kPolyak;
+    plan.target = *best_length_;
+    plan.most_trees = most_trees;
+    plan.first_share = kFirstStepShare;
+    plan.patience = kStall;
+    plan.least_step = kLeastStep;
+    plan.back_to_best = false;
+    AscentState state;
+    state.penalty = std::move(penalty);
+    switch (subgradient_ascent(least_tree_, plan, &state)) {
+      case AscentEnd::kNoTree:  // no tour keeps the constraints, or spent
+      case AscentEnd::kTarget:  // no tour here is shorter than the best
         return;
-      }
-      if (ceil_div(cost_, kPenaltyScale) >= *best_length_) {
+      case AscentEnd::kTour:
+        keep_if_shorter();
         return;
-      }
-      if (std::all_of(degree_.begin(), degree_.end(),
-                      [](int d) { return d == 2; })) {
-        // The least tour of the subproblem, shorter than the best.
-        *best_length_ = cost_ / kPenaltyScale;
-        *best_tour_ = cycle();
-        return;
-      }
-      if (cost_ > best_cost) {
-        best_cost = cost_;
-        best_penalty = penalty;
-        stalled = 0;
-      } else if (++stalled >= kStall) {
-        share /= 2;
-        stalled = 0;
-      }
-      int64_t squares = 0;
-      for (int d : degree_) {
-        squares += int64_t{d - 2} * (d - 2);
-      }
-      const double step =
-          share * static_cast<double>(*best_length_ * kPenaltyScale - cost_) /
-          static_cast<double>(squares);
-      if (step < 0.5) {
+      case AscentEnd::kDone:
         break;
-      }
-      for (size_t i = 0; i < penalty.size(); ++i) {
-        penalty[i] += std::llround(step * (degree_[i] - 2));
-      }
     }
-    if (!one_tree(best_penalty) ||
+    if (!one_tree(state.penalty) ||
         ceil_div(cost_, kPenaltyScale) >= *best_length_) {
       return;
     }
@@ -303,10 +284,25 @@ class BranchAndBound {
       }
     }
     if (degree_[size_t(city)] <= 2) {
-      *best_length_ = cost_ / kPenaltyScale;
-      *best_tour_ = cycle();
+      keep_if_shorter();
       return;
     }
+    branch(city, state.penalty);
+  }
+
+  // tree_, a tour, as the best where it is shorter.
+  void keep_if_shorter() {
+    if (cost_ / kPenaltyScale < *best_length_) {
+      *best_length_ = cost_ / kPenaltyScale;
+      *best_tour_ = cycle();
+    }
+  }
+
+  // Parts the subproblem in Volgenant and Jonker's way at `city`, of
+  // degree above 2 in the 1-tree under `penalty`: with e1 and e2 two of its
+  // free pairs in the tree, the tours without e1; with e1 but not e2; and
+  // with both. Every tour of the subproblem is in exactly one part.
+  void branch(int32_t city, const std::vector<int64_t>& penalty) {
     // Its free pairs in the tree, dearest first: forbidding those is what
     // lifts the bound most.
     std::vector<int32_t> free;
@@ -317,14 +313,14 @@ class BranchAndBound {
       }
     }
     std::sort(free.begin(), free.end(), [&](int32_t a, int32_t b) {
-      const int64_t ca = cost(edges_[size_t(a)], best_penalty);
-      const int64_t cb = cost(edges_[size_t(b)], best_penalty);
+      const int64_t ca = cost(edges_[size_t(a)], penalty);
+      const int64_t cb = cost(edges_[size_t(b)], penalty);
       return ca > cb || (ca == cb && a < b);
     });
     const int32_t e1 = free[0];
     const size_t mark = log_.size();
     if (set_state(e1, kForbidden)) {
-      search(best_penalty, kNodeAscent);
+      search(penalty, kNodeAscent);
     }
     undo_to(mark);
     if (out_of_budget_) {
@@ -332,21 +328,21 @@ class BranchAndBound {
     }
     if (forced_[size_t(city)] == 1) {
       if (force(e1)) {
-        search(best_penalty, kNodeAscent);
+        search(penalty, kNodeAscent);
       }
       undo_to(mark);
       return;
     }
     const int32_t e2 = free[1];
     if (force(e1) && set_state(e2, kForbidden)) {
-      search(best_penalty, kNodeAscent);
+      search(penalty, kNodeAscent);
     }
     undo_to(mark);
     if (out_of_budget_) {
       return;
     }
     if (force(e1) && force(e2)) {
-      search(best_penalty, kNodeAscent);
+      search(penalty, kNodeAscent);
     }
     undo_to(mark);
   }
@@ -369,6 +365,14 @@ class BranchAndBound {
   const std::function<void(int64_t)>& progress_;
   int64_t* best_length_;
   std::vector<int32_t>* best_tour_;
+  const LeastTree least_tree_ = [this](const std::vector<int64_t>& penalty,
+                                       TreeUnderPenalties* tree) {
+    if (!one_tree(penalty)) {
+      return false;
+    }
+    *tree = {cost_, &degree_};
+    return true;
+  };
 };
 
 }  // namespace

@@ -7,13 +7,30 @@
 namespace gerador {
 namespace {
 
-// A step of Polyak's size is this share of the gap at first; it halves
-// after a fifth of n 1-trees without a better bound, but never fewer than
-// the least, and the ascent ends below the last share.
+// Toward a tour over every pair, a step of Polyak's size is this share of
+// the gap at first; it halves after a fifth of n 1-trees without a better
+// bound, but never fewer than the least, and the ascent ends below the
+// last share.
 constexpr double kFirstStepShare = 2.0;
 constexpr int kStallShare = 5;
 constexpr int kLeastStall = 50;
 constexpr double kLastStepShare = 1.0 / 1024;
+
+// Volgenant and Jonker's direction: this much of the new subgradient, the
+// rest of the previous one.
+constexpr double kNewGradientShare = 0.6;
+
+// Volgenant and Jonker's step for iteration k of m (k from 0): it falls
+// along a parabola from `first` to 0 at the last iteration, its first
+// decrease three times its last.
+double step_at(double first, int k, int m) {
+  const double last = m - 1;
+  if (last < 2) {
+    return first;
+  }
+  const double spread = 2 * last * (last - 1);
+  return first * (1 - (3 * last - 2) * k / spread + double{1} * k * k / spread);
+}
 
 }  // namespace
 
@@ -128,6 +145,94 @@ std::vector<int32_t> one_tree_tour(const OneTree& tree) {
 
 int64_t one_tree_steps(int32_t n) { return int64_t{n} * n; }
 
+LeastTree dense_least_tree(const Distances& distances, WorkBudget* budget,
+                           OneTree* tree) {
+  return [&distances, budget, tree](const std::vector<int64_t>& penalty,
+                                    TreeUnderPenalties* seen) {
+    if (!budget->spend(one_tree_steps(distances.n()))) {
+      return false;
+    }
+    least_one_tree(distances, penalty, tree);
+    *seen = {tree->cost, &tree->degree};
+    return true;
+  };
+}
+
+AscentEnd subgradient_ascent(const LeastTree& least_tree,
+                             const AscentPlan& plan, AscentState* state) {
+  std::vector<int64_t> penalty = state->penalty;
+  std::vector<int> last_gradient(penalty.size(), 0);
+  double share = plan.first_share;
+  double first_step = 0;
+  int stalled = 0;
+  TreeUnderPenalties tree;
+  for (int k = 0; k < plan.most_trees; ++k) {
+    if (!least_tree(penalty, &tree)) {
+      return AscentEnd::kNoTree;
+    }
+    ++state->trees;
+    const bool better = tree.cost > state->best_cost;
+    if (better) {
+      state->best_cost = tree.cost;
+      state->penalty = penalty;
+    }
+    const std::vector<int>& degree = *tree.degree;
+    if (std::all_of(degree.begin(), degree.end(),
+                    [](int d) { return d == 2; })) {
+      // Its penalties cancel out: the 1-tree's cost is the tour's length.
+      state->penalty = penalty;
+      return AscentEnd::kTour;
+    }
+    if (ceil_div(state->best_cost, kPenaltyScale) >= plan.target) {
+      return AscentEnd::kTarget;
+    }
+    if (plan.rule == StepRule::kVolgenantJonker) {
+      if (k == 0) {
+        first_step = plan.first_share * static_cast<double>(tree.cost) /
+                     static_cast<double>(degree.size());
+      }
+      const double step = step_at(first_step, k, plan.most_trees);
+      for (size_t i = 0; i < penalty.size(); ++i) {
+        const int gradient = degree[i] - 2;
+        penalty[i] +=
+            std::llround(step * (kNewGradientShare * gradient +
+                                 (1 - kNewGradientShare) * last_gradient[i]));
+        last_gradient[i] = gradient;
+      }
+      continue;
+    }
+    if (better) {
+      stalled = 0;
+    } else if (++stalled >= plan.patience) {
+      share /= 2;
+      stalled = 0;
+      if (share < plan.last_share) {
+        return AscentEnd::kDone;
+      }
+      if (plan.back_to_best) {
+        penalty = state->penalty;
+        continue;
+      }
+    }
+    int64_t squares = 0;
+    for (int d : degree) {
+      squares += int64_t{d - 2} * (d - 2);
+    }
+    const double step =
+        share * static_cast<double>(plan.target * kPenaltyScale - tree.cost) /
+        static_cast<double>(squares);
+    if (step < plan.least_step) {
+      return AscentEnd::kDone;
+    }
+    // At least the penalties' unit: a gap that is small beside a large
+    // gradient would otherwise round every step to nothing.
+    for (size_t i = 0; i < penalty.size(); ++i) {
+      penalty[i] += std::llround(std::max(1.0, step) * (degree[i] - 2));
+    }
+  }
+  return AscentEnd::kDone;
+}
+
 void ascend(const Distances& distances, int64_t target, WorkBudget* budget,
             Ascent* ascent) {
   const int32_t n = distances.n();
@@ -138,54 +243,26 @@ void ascend(const Distances& distances, int64_t target, WorkBudget* budget,
   if (ascent->bound >= target || !ascent->tour.empty()) {
     return;
   }
-  std::vector<int64_t> penalty = ascent->penalty;
-  const int patience = std::max(kLeastStall, n / kStallShare);
-  double share = kFirstStepShare;
-  int stalled = 0;
-  int64_t best_cost = std::numeric_limits<int64_t>::min();
+  AscentPlan plan;
+  plan.rule = StepRule::kPolyak;
+  plan.target = target;
+  plan.first_share = kFirstStepShare;
+  plan.patience = std::max(kLeastStall, n / kStallShare);
+  plan.last_share = kLastStepShare;
+  AscentState state;
+  state.penalty = ascent->penalty;
   OneTree tree;
-  while (budget->spend(one_tree_steps(n))) {
-    least_one_tree(distances, penalty, &tree);
-    ++ascent->iterations;
-    if (tree.cost > best_cost) {
-      best_cost = tree.cost;
-      stalled = 0;
-      if (ceil_div(tree.cost, kPenaltyScale) > ascent->bound) {
-        ascent->bound = ceil_div(tree.cost, kPenaltyScale);
-        ascent->penalty = penalty;
-      }
-    } else if (++stalled >= patience) {
-      share /= 2;
-      stalled = 0;
-      penalty = ascent->penalty;
-      if (share < kLastStepShare) {
-        return;
-      }
-      continue;
-    }
-    std::vector<int32_t> tour = one_tree_tour(tree);
-    if (!tour.empty()) {
-      // Its penalties cancel out: the 1-tree's cost is the tour's length.
-      ascent->tour = std::move(tour);
-      ascent->penalty = penalty;
-      ascent->bound = tree.cost / kPenaltyScale;
-      return;
-    }
-    if (ascent->bound >= target) {
-      return;
-    }
-    int64_t squares = 0;
-    for (int d : tree.degree) {
-      squares += int64_t{d - 2} * (d - 2);
-    }
-    // At least the penalties' unit: a gap that is small beside a large
-    // gradient would otherwise round every step to nothing.
-    const double step = std::max(
-        1.0, share * static_cast<double>(target * kPenaltyScale - tree.cost) /
-                 static_cast<double>(squares));
-    for (size_t i = 0; i < penalty.size(); ++i) {
-      penalty[i] += std::llround(step * (tree.degree[i] - 2));
-    }
+  const AscentEnd end = subgradient_ascent(
+      dense_least_tree(distances, budget, &tree), plan, &state);
+  ascent->iterations += state.trees;
+  if (end == AscentEnd::kTour) {
+    ascent->tour = one_tree_tour(tree);
+    ascent->penalty = state.penalty;
+    ascent->bound = tree.cost / kPenaltyScale;
+  } else if (state.trees > 0 &&
+             ceil_div(state.best_cost, kPenaltyScale) > ascent->bound) {
+    ascent->bound = ceil_div(state.best_cost, kPenaltyScale);
+    ascent->penalty = state.penalty;
   }
 }
 

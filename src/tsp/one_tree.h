@@ -8,6 +8,7 @@
 #define GERADOR_ONE_TREE_H_
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,69 @@ std::vector<int32_t> cycle_of_pairs(
 // (a 1-tree is connected, so it is then one cycle); empty otherwise.
 std::vector<int32_t> one_tree_tour(const OneTree& tree);
 
+// A 1-tree as an ascent sees it: its cost, scaled and less twice the
+// penalties, which is a bound, and each city's degree in it.
+struct TreeUnderPenalties {
+  int64_t cost = 0;
+  const std::vector<int>* degree = nullptr;
+};
+
+// Computes the least 1-tree under the penalties, among the pairs its maker
+// allows; false where there is none, or where the budget is spent.
+using LeastTree = std::function<bool(const std::vector<int64_t>& penalty,
+                                     TreeUnderPenalties* tree)>;
+
+// The least 1-tree of every pair (least_one_tree, into *tree), each one
+// spending one_tree_steps(n) of the budget.
+LeastTree dense_least_tree(const Distances& distances, WorkBudget* budget,
+                           OneTree* tree);
+
+// How an ascent moves the penalties after each 1-tree: by each city's
+// degree less 2, the subgradient, times a step.
+enum class StepRule {
+  // Volgenant and Jonker's: the step falls along a parabola from
+  // first_share of the first 1-tree's mean pair to 0 at the last of
+  // most_trees, in a direction that keeps part of the last one.
+  kVolgenantJonker,
+  // Polyak's: first_share of the gap to the target over the gradient's
+  // square, at least one unit; the share halves, back at the best
+  // penalties, after `patience` 1-trees without a better one, and the
+  // ascent ends below last_share or at a step below least_step.
+  kPolyak,
+};
+
+struct AscentPlan {
+  StepRule rule = StepRule::kPolyak;
+  int64_t target = INT64_MAX;  // a tour's length; Polyak's steps need one
+  int most_trees = INT32_MAX;
+  double first_share = 1;
+  int patience = 1;
+  double last_share = 0;
+  double least_step = 0;
+  bool back_to_best = true;
+};
+
+enum class AscentEnd {
+  kTour,    // the last 1-tree is a tour: a shortest among its pairs
+  kTarget,  // the bound reached the target: no shorter tour there
+  kNoTree,  // the maker found none, or the budget is spent
+  kDone,    // the plan's 1-trees or its steps ran out
+};
+
+struct AscentState {
+  // In: where the ascent starts; out: the best 1-tree's penalties, or for
+  // kTour those of the tour.
+  std::vector<int64_t> penalty;
+  int64_t best_cost = INT64_MIN;  // the best 1-tree's cost
+  int trees = 0;                  // the 1-trees computed, in all calls
+};
+
+// Held and Karp's subgradient ascent, the one loop of every ascent of the
+// search: each 1-tree is a proof, its cost rounded up a bound on every tour
+// of its pairs, so the ascent only chooses which 1-trees are computed.
+AscentEnd subgradient_ascent(const LeastTree& least_tree,
+                             const AscentPlan& plan, AscentState* state);
+
 struct Ascent {
   std::vector<int64_t> penalty;  // the penalties of the best 1-tree seen
   int64_t bound = 0;             // its cost rounded up: a proof
@@ -71,12 +135,10 @@ struct Ascent {
 };
 
 // Raises ascent->bound toward `target`, the length of a known tour, by
-// subgradient steps of Polyak's size (the gap to the target over the
-// gradient's square), halved whenever the bound stalls. Stops once the
-// bound reaches the target, a 1-tree is a tour, the steps have shrunk to
-// nothing, or once the budget is spent. Starts from ascent's penalties (all
-// 0 when empty), so that a later call with a better target goes on from
-// there.
+// Polyak's steps over dense 1-trees. Stops once the bound reaches the
+// target, a 1-tree is a tour, the steps have shrunk to nothing, or once
+// the budget is spent. Starts from ascent's penalties (all 0 when empty),
+// so that a later call with a better target goes on from there.
 void ascend(const Distances& distances, int64_t target, WorkBudget* budget,
             Ascent* ascent);
 

@@ -13,10 +13,8 @@ namespace {
 
 constexpr int64_t kNoDistance = std::numeric_limits<int64_t>::max();
 
-// Volgenant and Jonker's direction: this much of the new subgradient, the
-// rest of the previous one.
-constexpr double kNewGradientShare = 0.6;
-// The first step, as a share of the first 1-tree's mean edge.
+// Volgenant and Jonker's first step, as a share of the first 1-tree's
+// mean pair.
 constexpr double kFirstStepShare = 0.01;
 
 // Pair-cost work that the default number of 1-trees may take: each 1-tree
@@ -42,18 +40,6 @@ constexpr int kMostDecimals = 20;
 // A tour this close above the bound gets the ascent toward its length,
 // which usually proves it shortest or shows how far it is.
 constexpr int64_t kFewUnits = 10;
-
-// Volgenant and Jonker's step for iteration k of m (k from 0): it falls
-// along a parabola from `first` to 0 at the last iteration, its first
-// decrease three times its last.
-double step_at(double first, int k, int m) {
-  const double last = m - 1;
-  if (last < 2) {
-    return first;
-  }
-  const double spread = 2 * last * (last - 1);
-  return first * (1 - (3 * last - 2) * k / spread + double{1} * k * k / spread);
-}
 
 }  // namespace
 
@@ -164,39 +150,23 @@ int64_t cheapest_cover_bound(const Distances& distances) {
 
 HeldKarpResult held_karp_bound(const Distances& distances, int iterations,
                                int64_t enough, WorkBudget* budget) {
-  const int32_t n = distances.n();
-  std::vector<int64_t> penalty(size_t(n), 0);
-  std::vector<int> last_gradient(size_t(n), 0);
+  AscentPlan plan;
+  plan.rule = StepRule::kVolgenantJonker;
+  plan.target = enough;
+  plan.most_trees = iterations;
+  plan.first_share = kFirstStepShare;
+  AscentState state;
+  state.penalty.assign(size_t(distances.n()), 0);
   OneTree tree;
+  const AscentEnd end = subgradient_ascent(
+      dense_least_tree(distances, budget, &tree), plan, &state);
   HeldKarpResult result;
-  result.bound = std::numeric_limits<int64_t>::min();
-  double first_step = 0;
-  for (int k = 0; k < iterations && budget->spend(one_tree_steps(n)); ++k) {
-    least_one_tree(distances, penalty, &tree);
-    ++result.iterations;
-    if (ceil_div(tree.cost, kPenaltyScale) > result.bound) {
-      result.bound = ceil_div(tree.cost, kPenaltyScale);
-      result.penalty = penalty;
-    }
+  result.iterations = state.trees;
+  result.penalty = state.penalty;
+  result.bound = state.trees == 0 ? std::numeric_limits<int64_t>::min()
+                                  : ceil_div(state.best_cost, kPenaltyScale);
+  if (end == AscentEnd::kTour) {
     result.tour = one_tree_tour(tree);
-    if (!result.tour.empty()) {
-      result.penalty = penalty;
-      break;
-    }
-    if (result.bound >= enough) {
-      break;
-    }
-    if (k == 0) {
-      first_step = kFirstStepShare * static_cast<double>(tree.cost) / n;
-    }
-    const double step = step_at(first_step, k, iterations);
-    for (size_t i = 0; i < penalty.size(); ++i) {
-      const int gradient = tree.degree[i] - 2;
-      penalty[i] +=
-          std::llround(step * (kNewGradientShare * gradient +
-                               (1 - kNewGradientShare) * last_gradient[i]));
-      last_gradient[i] = gradient;
-    }
   }
   return result;
 }
