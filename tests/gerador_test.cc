@@ -181,6 +181,36 @@ TEST(GeradorTest, RepliesAreReadAsADecimalCount) {
   }
 }
 
+TEST(GeradorTest, AskedForItsUsageItLeavesTheInstanceAlone) {
+  // Once "--help" was read as the count: "Numero de cidades invalido",
+  // and the user's a.txt emptied. Only these three, alone, are answered.
+  const struct {
+    std::vector<std::string> arguments;
+    const char* starts;  // the output's start; nullptr: the run as always
+  } cases[] = {
+      {{"--help"}, "usage: gerador\n"}, {{"-h"}, "usage: gerador\n"},
+      {{"--version"}, "gerador "},      {{"--help", "x"}, nullptr},
+      {{"--verbose"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    gerador_test::write_file(dir.path("a.txt"), "2\n0 45\n45 0\n");
+    RunOptions options;
+    options.arguments = c.arguments;
+    options.input = "3\n";
+    const RunResult run = run_gerador(dir, options);
+    const std::string file = read_file(dir.path("a.txt"));
+    EXPECT_EQ(run.exit_status, 0) << c.arguments[0];
+    if (c.starts != nullptr) {
+      EXPECT_EQ(run.output.rfind(c.starts, 0), 0U) << run.output;
+      EXPECT_EQ(file, "2\n0 45\n45 0\n") << c.arguments[0];
+    } else {
+      EXPECT_EQ(run.output, kPrompt) << c.arguments[0];
+      EXPECT_EQ(tokens(file).size(), 10U) << c.arguments[0];
+    }
+  }
+}
+
 TEST(GeradorTest, FileThatCannotBeOpenedEndsTheRunBeforeThePrompt) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.path("a.txt").c_str(), 0700), 0);

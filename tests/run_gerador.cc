@@ -102,6 +102,7 @@ std::string sanitizer_options(const RunOptions& options) {
   }
   std::vector<std::string> argv = options.command;
   argv.push_back(gerador_path());
+  argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);

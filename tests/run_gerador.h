@@ -35,6 +35,7 @@ struct RunOptions {
   bool close_stdout = false;             // started with standard output
                                          // closed, as `>&-` starts it
   std::vector<std::string> command;      // put in front of the program
+  std::vector<std::string> arguments;    // given to the program
   std::vector<std::string> environment;  // NAME=value, added
   long address_space_limit = 0;          // bytes, 0 for none
   long file_size_limit = 0;              // bytes, 0 for none

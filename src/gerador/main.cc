@@ -11,8 +11,13 @@
 #include "interruption.h"
 #include "matriz.h"
 #include "random.h"
+#include "usage.h"
 
-int main() {
+int main(int argc, char** argv) {
+  int status = 0;
+  if (gerador::answer_usage_request(argc, argv, &status)) {
+    return status;
+  }
   gerador::handle_interruptions();
   FILE* fp = gerador::open_instance_file();
   if (fp == nullptr) {
