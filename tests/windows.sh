@@ -20,3 +20,9 @@ cmake --build build -j "$(nproc)" --target gerador gerador-batch gerador-tour
 python3 tests/windows_test.py build-win/gerador.exe build/gerador \
   build-win/gerador-batch.exe build/gerador-batch \
   build-win/gerador-tour.exe build/gerador-tour
+
+# The zip, unzipped where its WINDOWS.txt says, runs from the folder it
+# names.
+rm -rf build-win/packages
+(cd build-win && cpack -G ZIP > /dev/null)
+python3 tests/windows_zip_test.py build-win/packages/gerador-*-win64.zip
