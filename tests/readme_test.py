@@ -217,7 +217,7 @@ class ReadmeTest(unittest.TestCase):
         self.assertEqual((run.returncode, run.stdout), (0, listed + "\n"))
 
     def test_the_converter_writes_what_the_readme_shows(self):
-        [code] = blocks("sh", "scripts/to-tsplib")
+        [code] = blocks("sh", "gerador-to-tsplib a.txt")
         [shown] = [code for lang, code in recipe_blocks()
                    if code.startswith("NAME: a\n")]
         self.make_instance(4, "1970-01-01 00:00:00")

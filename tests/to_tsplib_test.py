@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
-"""scripts/to-tsplib: a pinned instance converted, and what it refuses.
-It runs on the package that PYTHONPATH names, the build's build/python."""
+"""gerador-to-tsplib: a pinned instance converted, and what it refuses.
+It is run as to-tsplib, the name of its front end in scripts/, through a
+link of that name, so that its messages start "to-tsplib: ".
+
+    to_tsplib_test.py RENAME_STOPS_LIBRARY GERADOR_TO_TSPLIB
+"""
 
 import os
 import resource
@@ -13,8 +17,7 @@ import time
 import unittest
 
 RENAME_STOPS = None
-SCRIPT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                      "scripts", "to-tsplib")
+SCRIPT = None
 
 # The 4-city instance of seed 0, as gerador writes it.
 SEED_ZERO_4 = b"4 0 45 85 65 45 0 57 121 85 57 0 133 65 121 133 0 "
@@ -360,7 +363,13 @@ class ToTsplibTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: to_tsplib_test.py RENAME_STOPS_LIBRARY")
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
     RENAME_STOPS = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    links = tempfile.mkdtemp(prefix="to-tsplib-program-")
+    SCRIPT = os.path.join(links, "to-tsplib")
+    os.symlink(os.path.abspath(sys.argv.pop(1)), SCRIPT)
+    try:
+        unittest.main(verbosity=2)
+    finally:
+        shutil.rmtree(links)

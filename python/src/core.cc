@@ -121,11 +121,6 @@ Matrix read_instance(const std::string& path) {
   return array_of(std::move(matrix), n);
 }
 
-// What a TSPLIB file says of itself when its writer says nothing.
-std::string default_comment(int32_t n) {
-  return "gerador instance, " + gerador::cities(n);
-}
-
 gerador::InstanceFormat format_named(const std::string& name) {
   gerador::InstanceFormat format;
   if (!gerador::format_of_name(name, &format)) {
@@ -172,7 +167,8 @@ void write_instance(const std::string& path, const Matrix& d,
                     const std::vector<std::string>& inputs) {
   const gerador::InstanceFormat format = format_named(form);
   const int32_t n = static_cast<int32_t>(d.shape(0));
-  const std::string said = comment ? *comment : default_comment(n);
+  const std::string said =
+      comment ? *comment : gerador::default_tsplib_comment(n);
   std::string fault;
   std::string failure;
   {
@@ -202,7 +198,8 @@ void write_descriptor(int descriptor, const Matrix& d, const std::string& form,
                       const std::optional<std::string>& comment) {
   const gerador::InstanceFormat format = format_named(form);
   const int32_t n = static_cast<int32_t>(d.shape(0));
-  const std::string said = comment ? *comment : default_comment(n);
+  const std::string said =
+      comment ? *comment : gerador::default_tsplib_comment(n);
   int error = 0;
   std::string fault;
   {

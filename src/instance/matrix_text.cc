@@ -141,6 +141,10 @@ std::string keyword_value_fault(const std::string& what,
          ", which a TSPLIB keyword line cannot";
 }
 
+std::string default_tsplib_comment(int32_t n) {
+  return "gerador instance, " + cities(n);
+}
+
 std::string tsplib_header(InstanceFormat format, int32_t n,
                           const std::string& name, const std::string& comment) {
   const std::string count = std::to_string(n);

@@ -28,6 +28,10 @@ std::string npy_header(int32_t n);
 std::string keyword_value_fault(const std::string& what,
                                 const std::string& text);
 
+// What a TSPLIB file of n cities says of itself when its writer says
+// nothing: "gerador instance, 4 cities".
+std::string default_tsplib_comment(int32_t n);
+
 // The keywords of a TSPLIB instance of n cities up to its
 // EDGE_WEIGHT_SECTION line: FULL_MATRIX for kTsplib, UPPER_ROW for
 // kTsplibUpper.
