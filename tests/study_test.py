@@ -254,6 +254,28 @@ class ReportTest(unittest.TestCase):
         self.assertEqual(png_size(os.path.join(self.dir, "study.png")),
                          (1000, 400))
 
+    def test_gaps_are_to_the_optimum_and_no_series_hides_another(self):
+        # Once the gaps were to the bound where the optimum was proven, and
+        # "opt" was drawn exactly over the solver's series.
+        from gerador import report
+        row = {"instance": "s/n9-s1.tsp", "n": 9, "valid": "yes",
+               "length": 100, "bound": 98, "optimum": "100", "seconds": "2.5"}
+        rows = [dict(row, tour="s/n9-s1.lk.tour"),
+                dict(row, tour="s/n9-s1.opt.tour", seconds=""),
+                dict(row, tour="s/n9-s1.two.tour", optimum="", length=99)]
+        by_name = report.series(rows)
+        self.assertEqual(by_name["lk"][9], {"gaps": [0.0], "tours": 1,
+                                            "optimal": 1, "seconds": [2.5]})
+        self.assertEqual(by_name["two"][9]["gaps"], [100 / 98])
+        self.assertEqual(by_name["two"][9]["optimal"], 0)
+        places = [report.apart([9], k, 3)[0] for k in range(3)]
+        self.assertEqual(len(set(places)), 3)
+        self.assertAlmostEqual(places[1], 9)
+        # Rows with the solver's seconds get a third panel, for its time.
+        timed = os.path.join(self.dir, "timed.png")
+        report.draw(rows, timed)
+        self.assertEqual(png_size(timed), (1500, 400))
+
     def test_without_matplotlib_one_line_and_status_1(self):
         hidden = os.path.join(self.dir, "no-matplotlib")
         os.makedirs(os.path.join(hidden, "matplotlib"), exist_ok=True)

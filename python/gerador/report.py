@@ -3,13 +3,19 @@
 
     python3 -m gerador.report STUDY.tsv... [-o study.png|study.svg] [--markdown]
 
-The picture has two panels: the mean gap to the bound in percent by the
-number of cities, one line per tour name (the solver's: "lk" for
-n200-s5.lk.tour, "opt" for gerador-batch's optimal tours), its bars from
-the least gap to the largest; and the share of each solver's tours that
-are proven optimal. --markdown prints the summary by n that
-gerador-tour --summary prints, as a Markdown table; without -o it draws
-nothing. Drawing needs matplotlib (Debian: python3-matplotlib).
+The picture has a panel for the gap in percent by the number of cities,
+on a logarithmic axis where sizes double: one series per tour name (the
+solver's: "lk" for n200-s5.lk.tour, "opt" for gerador-batch's optimal
+tours), its point the mean and its bar the least to the largest gap, each
+labelled with its count of tours, and the series set a little apart so
+that none hides another. The gap is to the proven optimum where the row
+gives one (the study scripts' `optimum` column), else to gerador-tour's
+bound, which is the optimum wherever gerador-tour proves it. A second
+panel gives the share of each solver's tours that are optimal, and a
+third, where the rows have the study scripts' `seconds`, the solver's mean
+time. --markdown prints the summary by n that gerador-tour --summary
+prints, as a Markdown table; without -o it draws nothing. Drawing needs
+matplotlib (Debian: python3-matplotlib).
 """
 
 import argparse
@@ -20,9 +26,11 @@ import sys
 from . import _core
 
 PROGRAM = "gerador.report"
-# The picture: inches, and dots per inch.
-FIGURE_SIZE = (10, 4)
+# The picture: inches a panel, and dots per inch.
+PANEL_SIZE = (5, 4)
 DPI = 100
+# Series at one size are drawn this factor apart along the size axis.
+SERIES_APART = 1.04
 NEEDED = ("instance", "n", "tour", "valid", "length", "bound")
 
 
@@ -75,23 +83,39 @@ def markdown(rows):
     return "\n".join(lines) + "\n"
 
 
+def reference(row):
+    """What a tour's gap is measured from: the proven optimum where the row
+    gives one, else the bound."""
+    optimum = row.get("optimum") or ""
+    return int(optimum) if optimum else row["bound"]
+
+
 def series(rows):
-    """For each tour name, by n: the gaps in percent of its valid tours,
-    its tours, and those proven optimal."""
+    """For each tour name, by n: the gaps in percent of its valid tours to
+    their reference, its tours, those as long as the reference (optimal),
+    and the solver's seconds where the rows give them."""
     by_name = {}
     for row in rows:
         if not row["tour"]:
             continue
         name = _core.tour_name(row["instance"], row["tour"]) or "tour"
         of_n = by_name.setdefault(name, {}).setdefault(
-            row["n"], {"gaps": [], "tours": 0, "optimal": 0})
+            row["n"], {"gaps": [], "tours": 0, "optimal": 0, "seconds": []})
         of_n["tours"] += 1
+        if row.get("seconds"):
+            of_n["seconds"].append(float(row["seconds"]))
         if row["valid"] == "yes":
-            gap = row["length"] - row["bound"]
-            of_n["gaps"].append(100 * gap / row["bound"] if row["bound"]
-                                else 0.0)
+            best = reference(row)
+            gap = row["length"] - best
+            of_n["gaps"].append(100 * gap / best if best else 0.0)
             of_n["optimal"] += gap == 0
     return by_name
+
+
+def apart(sizes, k, count):
+    """The sizes where the k-th of count series is drawn: around the true
+    size, a factor SERIES_APART between neighbours."""
+    return [n * SERIES_APART ** (k - (count - 1) / 2) for n in sizes]
 
 
 def draw(rows, path):
@@ -99,8 +123,17 @@ def draw(rows, path):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    figure, (gaps, optimal) = plt.subplots(1, 2, figsize=FIGURE_SIZE)
-    for name, by_n in sorted(series(rows).items()):
+    by_name = series(rows)
+    timed = any(of_n["seconds"] for by_n in by_name.values()
+                for of_n in by_n.values())
+    panels = 3 if timed else 2
+    figure, axes = plt.subplots(
+        1, panels, figsize=(PANEL_SIZE[0] * panels, PANEL_SIZE[1]))
+    gaps, optimal = axes[0], axes[1]
+    markers = "osD^v<>ph*"
+    for k, (name, by_n) in enumerate(sorted(by_name.items())):
+        style = {"marker": markers[k % len(markers)], "label": name,
+                 "linestyle": ("-", "--", ":", "-.")[k % 4]}
         sizes = sorted(by_n)
         measured = [n for n in sizes if by_n[n]["gaps"]]
         means = [sum(by_n[n]["gaps"]) / len(by_n[n]["gaps"])
@@ -109,17 +142,36 @@ def draw(rows, path):
                  for mean, n in zip(means, measured)]
         above = [max(by_n[n]["gaps"]) - mean
                  for mean, n in zip(means, measured)]
-        gaps.errorbar(measured, means, yerr=[below, above], marker="o",
-                      capsize=3, label=name)
-        optimal.plot(sizes, [100 * by_n[n]["optimal"] / by_n[n]["tours"]
-                             for n in sizes], marker="o", label=name)
-    gaps.set(xlabel="cities", ylabel="gap to the bound (%)",
-             title="Mean gap, least to largest")
-    optimal.set(xlabel="cities", ylabel="tours proven optimal (%)",
-                title="Proven optimal", ylim=(-5, 105))
-    for axes in (gaps, optimal):
-        axes.grid(True, alpha=0.3)
-        axes.legend()
+        at = apart(measured, k, len(by_name))
+        line = gaps.errorbar(at, means, yerr=[below, above], capsize=3,
+                             **style)
+        for x, mean, n in zip(at, means, measured):
+            gaps.annotate(str(len(by_n[n]["gaps"])), (x, mean), fontsize=7,
+                          textcoords="offset points", xytext=(4, 4),
+                          color=line[0].get_color())
+        optimal.plot(apart(sizes, k, len(by_name)),
+                     [100 * by_n[n]["optimal"] / by_n[n]["tours"]
+                      for n in sizes], **style)
+        if timed:
+            timed_sizes = [n for n in sizes if by_n[n]["seconds"]]
+            axes[2].plot(apart(timed_sizes, k, len(by_name)),
+                         [sum(by_n[n]["seconds"]) / len(by_n[n]["seconds"])
+                          for n in timed_sizes], **style)
+    gaps.set(xlabel="cities", ylabel="gap to the optimum, or the bound (%)",
+             title="Mean gap; bars: least to largest; labels: tours")
+    optimal.set(xlabel="cities", ylabel="tours optimal (%)",
+                title="Tours as long as the optimum", ylim=(-5, 105))
+    if timed:
+        axes[2].set(xlabel="cities", ylabel="seconds", yscale="log",
+                    title="Solver's mean time")
+    every_size = sorted({n for by_n in by_name.values() for n in by_n})
+    for panel in axes:
+        panel.set_xscale("log", base=2)
+        # The sizes themselves, as the rows give them, under their points.
+        panel.set_xticks(every_size, [str(n) for n in every_size])
+        panel.minorticks_off()
+        panel.grid(True, alpha=0.3)
+        panel.legend()
     figure.tight_layout()
     figure.savefig(path, dpi=DPI)
     plt.close(figure)
