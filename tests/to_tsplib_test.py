@@ -260,6 +260,28 @@ class ToTsplibTest(unittest.TestCase):
                 self.assertIn(f"cannot write {target}".encode(), run.stderr)
                 self.assertEqual(self.files(), ["a.txt"])
 
+    @unittest.skipIf(os.environ.get("GERADOR_SANITIZED") == "1",
+                     "the sanitizers take no address-space limit")
+    def test_a_matrix_that_memory_cannot_hold_is_said_so(self):
+        # 3000 cities of .npy, 36 MB, under a 40 MB address space: a read
+        # that fails for memory, not a file that is no instance.
+        n = 3000
+        header = (f"{{'descr': '<i4', 'fortran_order': False, "
+                  f"'shape': ({n}, {n}), }}").encode()
+        header += b" " * (63 - (len(header) + 10) % 64) + b"\n"
+        with open(os.path.join(self.work, "big.npy"), "wb") as f:
+            f.write(b"\x93NUMPY\x01\x00" + len(header).to_bytes(2, "little")
+                    + header + bytes(4 * n * n))
+
+        def limit_memory():
+            resource.setrlimit(resource.RLIMIT_AS, (40 << 20, 40 << 20))
+        run = subprocess.run([SCRIPT, "big.npy", "big.tsp"], cwd=self.work,
+                             capture_output=True, preexec_fn=limit_memory)
+        self.assertEqual((run.returncode, run.stderr.decode()), (1, (
+            "to-tsplib: cannot read big.npy: its matrix does not fit in "
+            "memory\n")))
+        self.assertEqual(self.files(), ["big.npy"])
+
     def test_an_output_that_is_the_instance_is_refused(self):
         os.symlink("a.txt", os.path.join(self.work, "link.txt"))
         for target in ["a.txt", "link.txt"]:

@@ -100,18 +100,21 @@ int main(int argc, char** argv) {
   int32_t n = 0;
   std::string fault;
   int cause = 0;
+  bool too_large = false;
   const bool read = gerador::read_instance_matrix(
       source,
       [&](int32_t count, std::string* why) -> int32_t* {
         matrix = gerador::allocate_matriz(count);
-        if (!matrix) {
+        too_large = !matrix;
+        if (too_large) {
           *why = "its matrix does not fit in memory";
         }
         return matrix.get();
       },
       &n, &fault, &cause);
-  if (cause != 0) {
-    say("cannot read " + source + ": " + gerador::error_text(cause));
+  if (cause != 0 || too_large) {
+    say("cannot read " + source + ": " +
+        (too_large ? fault : gerador::error_text(cause)));
     return 1;
   }
   if (!read) {
