@@ -9,7 +9,8 @@
 #
 # HOSTS as parallel's --sshlogin takes them: host1,host2, or : for this
 # machine alone. SOLVER, COUNTS, SEEDS, TIMEOUT and NAME are study-part.sh's,
-# and LKH, RUNS and PRINTER those of the wrappers in examples/solvers/; all
+# and LKH, RUNS, TRIALS, SOLVER_SEED and PRINTER those of the wrappers in
+# examples/solvers/; all
 # are passed to every host. Each host needs gerador-batch, gerador-tour and
 # the solver, at the same paths.
 set -euo pipefail
@@ -24,5 +25,5 @@ copy=()
 bash "$here/study-part.sh" --header
 seq 1 "$parts" | parallel --keep-order --sshlogin "$hosts" "${copy[@]}" \
   --env SOLVER --env COUNTS --env SEEDS --env TIMEOUT --env NAME \
-  --env LKH --env RUNS --env PRINTER \
+  --env LKH --env RUNS --env TRIALS --env SOLVER_SEED --env PRINTER \
   bash "$here/study-part.sh" {} "$parts"

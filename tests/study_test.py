@@ -134,6 +134,7 @@ class StudyPartTest(unittest.TestCase):
         # Stand-ins for LKH, which reads its parameter file, and for a
         # solver that prints its tour, each answering with a closed tour.
         lkh = r"""#!/bin/bash
+cat "$1" >> "$(dirname "$0")/parameters"
 problem=$(sed -n 's/^PROBLEM_FILE = //p' "$1")
 tour=$(sed -n 's/^TOUR_FILE = //p' "$1")
 n=$(sed -n 's/^DIMENSION: //p' "$problem")
@@ -164,6 +165,22 @@ seq 0 $((n - 1)); echo 0
                     self.assertEqual((row["status"], row["valid"]),
                                      ("ok", "yes"), row)
                     self.assertTrue(row["tour"].endswith(f".{name}.tour"))
+        # A trial count and a seed reach the solver: by default the
+        # instance's cities and 1, so that a study repeats.
+        with open(os.path.join(self.dir, "parameters")) as f:
+            given = f.read()
+        self.assertEqual(given.count("RUNS = 1\n"), 6)
+        self.assertEqual(given.count("SEED = 1\n"), 6)
+        self.assertEqual(given.count("MAX_TRIALS = 8\n"), 3)
+        self.assertEqual(given.count("MAX_TRIALS = 9\n"), 3)
+        self.env.update({"SOLVER": os.path.join(solvers, "parameter-file.sh"),
+                         "NAME": "LKH", "TRIALS": "50", "SOLVER_SEED": "7",
+                         "SEEDS": "1"})
+        done = self.study("1", "1")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(os.path.join(self.dir, "parameters")) as f:
+            given = f.read()[len(given):]
+        self.assertEqual(given.count("MAX_TRIALS = 50\nSEED = 7\n"), 2)
         self.assertEqual(os.listdir(self.temporary), [])
 
     def test_usage_and_a_missing_solver(self):
