@@ -99,17 +99,8 @@ Matrix read_instance(const std::string& path) {
   bool read = false;
   {
     py::gil_scoped_release others_run;
-    read = gerador::read_instance_matrix(
-        path,
-        [&](int32_t count, std::string* why) -> int32_t* {
-          matrix = gerador::allocate_matriz(count);
-          memory_refused = !matrix;
-          if (memory_refused) {
-            *why = "not enough memory for " + gerador::cities(count);
-          }
-          return matrix.get();
-        },
-        &n, &error, &cause);
+    read = gerador::read_instance_matriz(path, &matrix, &n, &error, &cause,
+                                         &memory_refused);
   }
   if (memory_refused) {
     throw std::bad_alloc();

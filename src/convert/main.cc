@@ -101,17 +101,8 @@ int main(int argc, char** argv) {
   std::string fault;
   int cause = 0;
   bool too_large = false;
-  const bool read = gerador::read_instance_matrix(
-      source,
-      [&](int32_t count, std::string* why) -> int32_t* {
-        matrix = gerador::allocate_matriz(count);
-        too_large = !matrix;
-        if (too_large) {
-          *why = "its matrix does not fit in memory";
-        }
-        return matrix.get();
-      },
-      &n, &fault, &cause);
+  const bool read = gerador::read_instance_matriz(source, &matrix, &n, &fault,
+                                                  &cause, &too_large);
   if (cause != 0 || too_large) {
     say("cannot read " + source + ": " +
         (too_large ? fault : gerador::error_text(cause)));

@@ -1008,4 +1008,20 @@ bool read_instance_matrix(const std::string& path, const MatrixMemory& memory,
   return read;
 }
 
+bool read_instance_matriz(const std::string& path, Matriz* matrix, int32_t* n,
+                          std::string* error, int* cause, bool* too_large) {
+  *too_large = false;
+  return read_instance_matrix(
+      path,
+      [&](int32_t count, std::string* why) -> int32_t* {
+        *matrix = allocate_matriz(count);
+        *too_large = !*matrix;
+        if (*too_large) {
+          *why = "its matrix does not fit in memory";
+        }
+        return matrix->get();
+      },
+      n, error, cause);
+}
+
 }  // namespace gerador

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "distances.h"
+#include "matriz.h"
 #include "pages.h"
 
 namespace gerador {
@@ -52,6 +53,11 @@ using MatrixMemory = std::function<int32_t*(int32_t n, std::string* error)>;
 // file leaves its errno in *cause; a fault of what it holds, 0.
 bool read_instance_matrix(const std::string& path, const MatrixMemory& memory,
                           int32_t* n, std::string* error, int* cause);
+
+// The same into a Matriz of its own, *matrix, allocated once the count is
+// known. *too_large is set where the memory could not hold the matrix.
+bool read_instance_matriz(const std::string& path, Matriz* matrix, int32_t* n,
+                          std::string* error, int* cause, bool* too_large);
 
 }  // namespace gerador
 
