@@ -327,7 +327,13 @@ class ReportTest(unittest.TestCase):
     def test_files_that_are_not_rows_are_refused(self):
         with open(os.path.join(self.dir, "other.tsv"), "w") as f:
             f.write("a\tb\n1\t2\n")
+        # Once a traceback where the study scripts' optimum was no number.
+        with open(os.path.join(self.dir, "optimum.tsv"), "w") as f:
+            f.write("instance\tn\ttour\tvalid\tlength\tbound\toptimum\n"
+                    "s/n5-s1.tsp\t5\ts/n5-s1.lk.tour\tyes\t10\t9\tx\n")
         for args, fault in ((["other.tsv"], "other.tsv: no column instance"),
+                            (["optimum.tsv", "--markdown"],
+                             "gerador.report: optimum.tsv: line 2: "),
                             (["absent.tsv"], "absent.tsv"),
                             (["study.tsv", "-o", "x.jpg"], "x.jpg")):
             done = self.report(*args)

@@ -61,6 +61,11 @@ def read_rows(paths):
                     row["n"] = int(row["n"])
                     row["bound"] = int(row["bound"])
                     row["length"] = int(row["length"] or 0)
+                    # The study scripts' own columns, where they are given.
+                    if row.get("optimum"):
+                        row["optimum"] = int(row["optimum"])
+                    if row.get("seconds"):
+                        row["seconds"] = float(row["seconds"])
                 except ValueError as fault:
                     raise StudyFault(f"{path}: line {line}: {fault}") from None
                 rows.append(row)
@@ -86,8 +91,8 @@ def markdown(rows):
 def reference(row):
     """What a tour's gap is measured from: the proven optimum where the row
     gives one, else the bound."""
-    optimum = row.get("optimum") or ""
-    return int(optimum) if optimum else row["bound"]
+    optimum = row.get("optimum")
+    return int(optimum) if optimum not in (None, "") else row["bound"]
 
 
 def series(rows):
