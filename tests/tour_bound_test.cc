@@ -23,14 +23,37 @@ std::vector<int32_t> wide_triangle(int32_t n, uint64_t seed) {
 }
 
 // The shortest tour's length by trying every order of cities 1 to n-1.
-int64_t brute_force_optimum(const Distances& distances) {
+// A tour's length summed here, apart from the tour_length under test.
+int64_t summed(const Distances& distances, const std::vector<int32_t>& tour) {
+  int64_t length = 0;
+  for (size_t k = 0; k < tour.size(); ++k) {
+    length += distances.at(tour[k], tour[(k + 1) % tour.size()]);
+  }
+  return length;
+}
+
+// Every shortest tour, by trying every order of cities 1 to n-1.
+std::vector<std::vector<int32_t>> every_shortest_tour(
+    const Distances& distances) {
   std::vector<int32_t> tour(static_cast<size_t>(distances.n()));
   std::iota(tour.begin(), tour.end(), 0);
-  int64_t best = tour_length(distances, tour);
-  while (std::next_permutation(tour.begin() + 1, tour.end())) {
-    best = std::min(best, tour_length(distances, tour));
-  }
-  return best;
+  std::vector<std::vector<int32_t>> shortest;
+  int64_t best = INT64_MAX;
+  do {
+    const int64_t length = summed(distances, tour);
+    if (length < best) {
+      best = length;
+      shortest.clear();
+    }
+    if (length == best) {
+      shortest.push_back(tour);
+    }
+  } while (std::next_permutation(tour.begin() + 1, tour.end()));
+  return shortest;
+}
+
+int64_t brute_force_optimum(const Distances& distances) {
+  return summed(distances, every_shortest_tour(distances)[0]);
 }
 
 void expect_bounds_prove(const Distances& distances) {
@@ -129,26 +152,6 @@ TEST(TourBound, TheCoverOfNeedsNeverPassesTheOptimum) {
   }
 }
 
-// Every shortest tour, by trying every order of cities 1 to n-1.
-std::vector<std::vector<int32_t>> every_shortest_tour(
-    const Distances& distances) {
-  std::vector<int32_t> tour(static_cast<size_t>(distances.n()));
-  std::iota(tour.begin(), tour.end(), 0);
-  std::vector<std::vector<int32_t>> shortest;
-  int64_t best = INT64_MAX;
-  do {
-    const int64_t length = tour_length(distances, tour);
-    if (length < best) {
-      best = length;
-      shortest.clear();
-    }
-    if (length == best) {
-      shortest.push_back(tour);
-    }
-  } while (std::next_permutation(tour.begin() + 1, tour.end()));
-  return shortest;
-}
-
 TEST(AlphaNearest, KeepsEveryPairOfEveryShortestTour) {
   // What reduced costs rest on: with the limit one above the optimum,
   // no pair of a shortest tour is dropped, whatever the penalties; here
@@ -159,7 +162,7 @@ TEST(AlphaNearest, KeepsEveryPairOfEveryShortestTour) {
       const std::vector<int32_t> triangle = random_triangle(n, seed, 20);
       const Distances distances(n, triangle.data());
       const auto shortest = every_shortest_tour(distances);
-      const int64_t optimum = tour_length(distances, shortest[0]);
+      const int64_t optimum = summed(distances, shortest[0]);
       const auto kept = alpha_nearest(
           distances, std::vector<int64_t>(size_t(n), 0), optimum + 1, 0);
       for (const auto& tour : shortest) {
