@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The Windows zip as a user takes it: unzipped to C:\\Tools, as its
-WINDOWS.txt says, whose folder then holds the programs, which run there.
+WINDOWS.txt says, whose folder then holds the programs, which run there,
+the converter writing the bytes the Linux one writes.
 
     windows_zip_test.py ZIP
 
@@ -19,6 +20,19 @@ import zipfile
 
 ZIP = ""
 RUN_TIMEOUT = 300
+FOUR_CITIES_TSPLIB = b"""NAME: a
+TYPE: TSP
+COMMENT: gerador instance, 4 cities
+DIMENSION: 4
+EDGE_WEIGHT_TYPE: EXPLICIT
+EDGE_WEIGHT_FORMAT: FULL_MATRIX
+EDGE_WEIGHT_SECTION
+0 45 85 65
+45 0 57 121
+85 57 0 133
+65 121 133 0
+EOF
+"""
 
 
 class WindowsZipTest(unittest.TestCase):
@@ -42,7 +56,7 @@ class WindowsZipTest(unittest.TestCase):
         for folder in folders:
             here = os.path.join(tools, folder)
             for program in ("gerador.exe", "gerador-batch.exe",
-                            "gerador-tour.exe"):
+                            "gerador-tour.exe", "gerador-to-tsplib.exe"):
                 self.assertTrue(os.path.isfile(os.path.join(here, program)),
                                 f"{folder}\\{program}")
         prefix = os.path.join(self.drive, "prefix")
@@ -54,6 +68,17 @@ class WindowsZipTest(unittest.TestCase):
                               timeout=RUN_TIMEOUT)
         self.assertEqual(done.returncode, 0, done.stderr[-2000:])
         self.assertRegex(done.stdout.decode(), r"^gerador \d+\.\d+\.\d+\r?\n$")
+        # The converter the zip now ships: seed 0's 4 cities, as TSPLIB.
+        here = os.path.join(tools, folders[0])
+        with open(os.path.join(here, "a.txt"), "wb") as f:
+            f.write(b"4 0 45 85 65 45 0 57 121 85 57 0 133 65 121 133 0 ")
+        done = subprocess.run(["wine", "gerador-to-tsplib.exe", "a.txt",
+                               "a.tsp"], cwd=here, env=env,
+                              capture_output=True, stdin=subprocess.DEVNULL,
+                              timeout=RUN_TIMEOUT)
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        with open(os.path.join(here, "a.tsp"), "rb") as f:
+            self.assertEqual(f.read(), FOUR_CITIES_TSPLIB)
         subprocess.run(["wineserver", "-k"], env=env, capture_output=True,
                        timeout=RUN_TIMEOUT)
 
