@@ -170,17 +170,14 @@ class ReadmeTest(unittest.TestCase):
                          f"{txt[1 + 7 * 1000 + 3]}\n")
 
     def test_the_study_in_five_commands(self):
-        """The five commands as written, with a stand-in solver that
-        answers with the cities in order: the summary and the one-instance
-        check are the README's own, and the picture is drawn."""
+        """The five commands as written, with the stand-in solver they
+        name, which answers with the cities in order: the summary and the
+        one-instance check are the README's own, and the picture is
+        drawn."""
         [study] = blocks("sh", "gerador.report study.tsv")
-        self.assertEqual(len(study.splitlines()), 5)
-        solver = os.path.join(self.root, "in-order")
-        with open(solver, "w") as f:
-            f.write("#!/bin/bash\n"
-                    "n=$(sed -n 's/^DIMENSION: //p' \"$1\")\n"
-                    "seq 0 $((n - 1)) > \"$2\"\n")
-        os.chmod(solver, 0o755)
+        self.assertEqual(len(study.splitlines()), 6)
+        os.symlink(os.path.join(ROOT, "examples"),
+                   os.path.join(self.root, "examples"))
         python = python_for("import numpy\nimport matplotlib")
         self.assertIsNotNone(python, "no Python here has numpy and matplotlib")
         bin_dir = os.path.join(self.root, "bin")
@@ -189,12 +186,11 @@ class ReadmeTest(unittest.TestCase):
         run = subprocess.run(
             ["bash", "-c", study], cwd=self.root, capture_output=True,
             text=True, timeout=600,
-            env=dict(os.environ, SOLVER=solver,
-                     PATH=bin_dir + os.pathsep + os.environ["PATH"]))
+            env=dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"]))
         self.assertEqual((run.returncode, run.stderr), (0, ""))
         # gerador-batch's paths, then the summary.
         [shown] = [code for lang, code in recipe_blocks()
-                   if code.startswith("  n  instances  tours")]
+                   if code.startswith("  n  solver    instances")]
         paths = run.stdout.splitlines()[:20]
         self.assertTrue(all(path.startswith("study/n") for path in paths))
         self.assertEqual(run.stdout, "\n".join(paths + [shown]) + "\n")

@@ -953,26 +953,40 @@ class StudyFolderTest(unittest.TestCase):
         table = [line.split("\t")
                  for line in summary.stdout.decode().splitlines()]
         self.assertEqual(table[0], [
-            "n", "instances", "tours", "valid", "optimal", "mean_gap",
-            "largest_gap", "mean_gap_percent", "largest_gap_percent"])
+            "n", "solver", "instances", "tours", "valid", "optimal",
+            "mean_gap", "largest_gap", "mean_gap_percent",
+            "largest_gap_percent"])
+
+        def solver(row):  # study/n6-s1.lk.tour: lk
+            return row["tour"].split("/")[-1].split(".")[-2] \
+                if row["tour"] else "-"
+
         wanted = []
-        for n in sorted({int(row["n"]) for row in expected}):
-            of_n = [row for row in expected if row["n"] == str(n)]
+        for n, name in sorted({(int(row["n"]), solver(row))
+                               for row in expected}):
+            of_n = [row for row in expected
+                    if row["n"] == str(n) and solver(row) == name]
             valid = [row for row in of_n if row.get("valid") == "yes"]
             gaps = [int(row["length"]) - int(row["bound"]) for row in valid]
             percents = [100 * g / int(row["bound"])
                         for g, row in zip(gaps, valid)]
             wanted.append([
-                str(n), str(len({row["instance"] for row in of_n})),
+                str(n), name, str(len({row["instance"] for row in of_n})),
                 str(sum(1 for row in of_n if row["tour"])), str(len(valid)),
-                str(gaps.count(0)), f"{sum(gaps) / len(gaps):.2f}",
-                str(max(gaps)),
-                percent_as_written(sum(percents) / len(percents), 100),
-                percent_as_written(max(percents), 100)])
+                str(gaps.count(0))] + ([
+                    f"{sum(gaps) / len(gaps):.2f}", str(max(gaps)),
+                    percent_as_written(sum(percents) / len(percents), 100),
+                    percent_as_written(max(percents), 100)]
+                    if gaps else ["", "", "", ""]))
+        # Each solver's tours apart: the solver's, the bad ones, the proven
+        # ones, and the instance without a tour.
+        self.assertEqual({row[1] for row in wanted},
+                         {"lk", "bad", "opt", "-"})
         self.assertEqual(table[1:], wanted)
         plain = run(TOUR, ["--summary", "study"], self.dir)
         self.assertEqual([line.split() for line in
-                          plain.stdout.decode().splitlines()], table)
+                          plain.stdout.decode().splitlines()],
+                         [[field for field in row if field] for row in table])
 
     def test_unreadable_instances_keep_their_rows(self):
         write(os.path.join(self.study, "n5-s8.tsp"),
@@ -1018,9 +1032,10 @@ class StudyFolderTest(unittest.TestCase):
                          ("", "", ""))
         self.assertRegex(unread["fault"], "^the file ends after 3")
         summary = run(TOUR, ["--summary", "--tsv", "names"], self.dir)
-        self.assertEqual([line.split("\t")[:3] for line in
+        self.assertEqual([line.split("\t")[:4] for line in
                           summary.stdout.decode().splitlines()],
-                         [["n", "instances", "tours"], ["5", "4", "1"]])
+                         [["n", "solver", "instances", "tours"],
+                          ["5", "-", "3", "0"], ["5", "tour", "1", "1"]])
 
     def test_what_a_folder_holds_besides_instances_and_tours(self):
         # A link that reaches no file, dangling or in a loop, is a file that

@@ -13,9 +13,9 @@ gives one (the study scripts' `optimum` column), else to gerador-tour's
 bound, which is the optimum wherever gerador-tour proves it. A second
 panel gives the share of each solver's tours that are optimal, and a
 third, where the rows have the study scripts' `seconds`, the solver's mean
-time. --markdown prints the summary by n that gerador-tour --summary
-prints, as a Markdown table; without -o it draws nothing. Drawing needs
-matplotlib (Debian: python3-matplotlib).
+time. --markdown prints the summary by n and solver that gerador-tour
+--summary prints, as a Markdown table; without -o it draws nothing.
+Drawing needs matplotlib (Debian: python3-matplotlib).
 """
 
 import argparse
@@ -73,9 +73,9 @@ def read_rows(paths):
 
 
 def summary(rows):
-    """The summary's columns and its rows of text, by n."""
+    """The summary's columns and its rows of text, by n and solver."""
     return _core.summarize([
-        (row["instance"], row["n"], row["tour"] != "",
+        (row["instance"], row["n"], row["tour"],
          row["valid"] == "yes", row["length"], row["bound"])
         for row in rows])
 
@@ -103,7 +103,7 @@ def series(rows):
     for row in rows:
         if not row["tour"]:
             continue
-        name = _core.tour_name(row["instance"], row["tour"]) or "tour"
+        name = _core.solver_name(row["instance"], row["tour"])
         of_n = by_name.setdefault(name, {}).setdefault(
             row["n"], {"gaps": [], "tours": 0, "optimal": 0, "seconds": []})
         of_n["tours"] += 1
@@ -193,7 +193,7 @@ def main(argv=None):
                         help="the picture, .png or .svg (default: the first "
                              "STUDY's name with .png, unless --markdown)")
     parser.add_argument("--markdown", action="store_true",
-                        help="print the summary by n as a Markdown table")
+                        help="print the summary by n and solver as a Markdown table")
     options = parser.parse_args(argv)
     output = options.output
     if output is None and not options.markdown:

@@ -309,15 +309,15 @@ py::dict optimal_tour(const Matrix& d, int64_t effort, double seconds) {
 
 }  // namespace
 
-// A study's rows, (instance, n, has_tour, valid, length, bound) each, summed
-// up by n as gerador-tour --summary does: the columns' names and a list of
-// fields for each n.
+// A study's rows, (instance, n, tour, valid, length, bound) each, the tour
+// empty where there is none, summed up by n and solver as gerador-tour
+// --summary does: the columns' names and a list of fields for each.
 py::tuple summarize(
-    const std::vector<
-        std::tuple<std::string, int32_t, bool, bool, int64_t, int64_t>>& rows) {
+    const std::vector<std::tuple<std::string, int32_t, std::string, bool,
+                                 int64_t, int64_t>>& rows) {
   std::vector<gerador::StudyRow> study;
-  for (const auto& [instance, n, has_tour, valid, length, bound] : rows) {
-    study.push_back({instance, n, has_tour, valid, length, bound});
+  for (const auto& [instance, n, tour, valid, length, bound] : rows) {
+    study.push_back({instance, n, tour, valid, length, bound});
   }
   std::vector<std::vector<std::string>> fields;
   for (const gerador::SizeSummary& size : gerador::summarize(study)) {
@@ -345,5 +345,5 @@ PYBIND11_MODULE(_core, module) {
   module.def("write_descriptor", &write_descriptor);
   module.def("end_on_signals", &end_on_signals);
   module.def("summarize", &summarize);
-  module.def("tour_name", &gerador::tour_name);
+  module.def("solver_name", &gerador::solver_name);
 }

@@ -29,13 +29,17 @@ std::string mean_text(double total, int64_t count) {
 }  // namespace
 
 std::vector<SizeSummary> summarize(const std::vector<StudyRow>& rows) {
-  std::map<int32_t, SizeSummary> by_size;
-  std::map<int32_t, std::set<std::string>> instances;
+  using Group = std::pair<int32_t, std::string>;
+  std::map<Group, SizeSummary> by_group;
+  std::map<Group, std::set<std::string>> instances;
   for (const StudyRow& row : rows) {
-    SizeSummary& size = by_size[row.n];
+    const Group group = {
+        row.n, row.tour.empty() ? "-" : solver_name(row.instance, row.tour)};
+    SizeSummary& size = by_group[group];
     size.n = row.n;
-    instances[row.n].insert(row.instance);
-    if (!row.has_tour) {
+    size.solver = group.second;
+    instances[group].insert(row.instance);
+    if (row.tour.empty()) {
       continue;
     }
     ++size.tours;
@@ -53,8 +57,8 @@ std::vector<SizeSummary> summarize(const std::vector<StudyRow>& rows) {
     size.total_percent += percent;
   }
   std::vector<SizeSummary> summaries;
-  for (auto& [n, size] : by_size) {
-    size.instances = static_cast<int64_t>(instances[n].size());
+  for (auto& [group, size] : by_group) {
+    size.instances = static_cast<int64_t>(instances[group].size());
     summaries.push_back(size);
   }
   return summaries;
@@ -62,15 +66,16 @@ std::vector<SizeSummary> summarize(const std::vector<StudyRow>& rows) {
 
 const std::vector<std::string>& summary_columns() {
   static const std::vector<std::string> columns = {
-      "n",           "instances",        "tours",
-      "valid",       "optimal",          "mean_gap",
-      "largest_gap", "mean_gap_percent", "largest_gap_percent"};
+      "n",        "solver",      "instances",        "tours",
+      "valid",    "optimal",     "mean_gap",         "largest_gap",
+      "mean_gap_percent", "largest_gap_percent"};
   return columns;
 }
 
 std::vector<std::string> summary_fields(const SizeSummary& summary) {
   const bool gaps = summary.valid > 0;
   return {std::to_string(summary.n),
+          summary.solver,
           std::to_string(summary.instances),
           std::to_string(summary.tours),
           std::to_string(summary.valid),
@@ -104,6 +109,11 @@ std::string tour_name(const std::string& instance, const std::string& tour) {
     name.erase(0, std::min(name.size(), stem.size() + 1));
   }
   return name;
+}
+
+std::string solver_name(const std::string& instance, const std::string& tour) {
+  const std::string name = tour_name(instance, tour);
+  return name.empty() ? "tour" : name;
 }
 
 }  // namespace gerador

@@ -1,5 +1,6 @@
-// A study's tours summed up by the size of their instances: how many were
-// valid, how many proven optimal, and their gaps to the bound.
+// A study's tours summed up by the size of their instances and the solver
+// that made them: how many were valid, how many proven optimal, and their
+// gaps to the bound.
 #ifndef GERADOR_TOUR_SUMMARY_H_
 #define GERADOR_TOUR_SUMMARY_H_
 
@@ -14,7 +15,7 @@ namespace gerador {
 struct StudyRow {
   std::string instance;  // tells the instances of a size apart
   int32_t n = 0;
-  bool has_tour = false;
+  std::string tour;  // the tour's file; empty when the instance has none
   bool valid = false;
   int64_t length = 0;  // when valid
   int64_t bound = 0;
@@ -22,7 +23,8 @@ struct StudyRow {
 
 struct SizeSummary {
   int32_t n = 0;
-  int64_t instances = 0;
+  std::string solver;  // solver_name of the tours, "-" for none
+  int64_t instances = 0;  // those with a tour of the solver
   int64_t tours = 0;
   int64_t valid = 0;
   int64_t optimal = 0;  // valid and as long as the bound: proven shortest
@@ -32,13 +34,14 @@ struct SizeSummary {
   double largest_percent = 0;
 };
 
-// One summary for each n that the rows hold, by increasing n.
+// One summary for each n and solver that the rows hold, by increasing n,
+// then solver; an instance without tours counts under the solver "-".
 std::vector<SizeSummary> summarize(const std::vector<StudyRow>& rows);
 
 // The names of a summary's fields, and its fields as text, in that order:
-// n, instances, tours, valid, optimal, the mean and largest gap in units
-// and in percent of the bound. The gaps are of the valid tours, empty
-// where there is none.
+// n, solver, instances, tours, valid, optimal, the mean and largest gap in
+// units and in percent of the bound. The gaps are of the valid tours,
+// empty where there is none.
 const std::vector<std::string>& summary_columns();
 std::vector<std::string> summary_fields(const SizeSummary& summary);
 
@@ -55,6 +58,10 @@ std::string file_stem(const std::string& path);
 // "lk" for n200-s5.lk.tour, "opt" for gerador-batch's n200-s5.opt.tour,
 // empty for n200-s5.tour.
 std::string tour_name(const std::string& instance, const std::string& tour);
+
+// The solver a study's tables and pictures file a tour under: its
+// tour_name, or "tour" where that is empty.
+std::string solver_name(const std::string& instance, const std::string& tour);
 
 }  // namespace gerador
 

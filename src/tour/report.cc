@@ -68,7 +68,7 @@ std::vector<StudyRow> study_rows(const std::vector<InstanceReport>& reports) {
       rows.push_back(row);
     }
     for (const CheckedTour& tour : report.tours) {
-      row.has_tour = true;
+      row.tour = tour.path;
       row.valid = tour.check.valid;
       row.length = tour.length;
       rows.push_back(row);
@@ -126,18 +126,21 @@ void print_summary(FILE* out, const std::vector<InstanceReport>& reports,
     }
     return;
   }
-  // Columns as wide as their widest field, numbers to the right.
   std::vector<size_t> widths(summary_columns().size(), 0);
   for (const std::vector<std::string>& line : lines) {
     for (size_t k = 0; k < line.size(); ++k) {
       widths[k] = std::max(widths[k], line[k].size());
     }
   }
+  // Columns as wide as their widest field, numbers to the right and the
+  // solver's name to the left.
+  const size_t solver = 1;
   for (const std::vector<std::string>& line : lines) {
     std::string text;
     for (size_t k = 0; k < line.size(); ++k) {
-      text += std::string(widths[k] - line[k].size() + (k > 0 ? 2 : 0), ' ') +
-              line[k];
+      const std::string padding(widths[k] - line[k].size(), ' ');
+      text += (k > 0 ? "  " : "") +
+              (k == solver ? line[k] + padding : padding + line[k]);
     }
     text.erase(text.find_last_not_of(' ') + 1);
     std::fprintf(out, "%s\n", text.c_str());
