@@ -8,11 +8,11 @@
 #     examples/parallel-hosts.sh PARTS HOSTS
 #
 # HOSTS as parallel's --sshlogin takes them: host1,host2, or : for this
-# machine alone. SOLVER, COUNTS, SEEDS, TIMEOUT and NAME are study-part.sh's,
-# and LKH, RUNS, TRIALS, SOLVER_SEED and PRINTER those of the wrappers in
-# examples/solvers/; all
-# are passed to every host. Each host needs gerador-batch, gerador-tour and
-# the solver, at the same paths.
+# machine alone. SOLVER, COUNTS, SEEDS, TIMEOUT, NAME and GERADOR_BIN are
+# study-part.sh's, and LKH, RUNS, TRIALS, SOLVER_SEED and PRINTER those of
+# the wrappers in examples/solvers/; all are passed to every host. Each host
+# needs gerador-batch and gerador-tour (in GERADOR_BIN, the build folder
+# beside examples/, or on its PATH) and the solver, at the same paths.
 set -euo pipefail
 
 parts=$1
@@ -24,6 +24,6 @@ copy=()
 [ "$hosts" != : ] && copy=(--basefile "$here/study-part.sh")
 bash "$here/study-part.sh" --header
 seq 1 "$parts" | parallel --keep-order --sshlogin "$hosts" "${copy[@]}" \
-  --env SOLVER --env COUNTS --env SEEDS --env TIMEOUT --env NAME \
+  --env SOLVER --env COUNTS --env SEEDS --env TIMEOUT --env NAME --env GERADOR_BIN \
   --env LKH --env RUNS --env TRIALS --env SOLVER_SEED --env PRINTER \
   bash "$here/study-part.sh" {} "$parts"

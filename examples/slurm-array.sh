@@ -9,9 +9,9 @@
 #   SOLVER=/path/to/solver COUNTS=1000,2000 SEEDS=random:500@5eed \
 #     sbatch --array=1-8 examples/slurm-array.sh
 #
-# SOLVER, COUNTS, SEEDS, TIMEOUT and NAME are study-part.sh's; sbatch passes
-# them on. Submit it from the project's folder, or give STUDY_PART the path
-# of study-part.sh.
+# SOLVER, COUNTS, SEEDS, TIMEOUT, NAME and GERADOR_BIN are study-part.sh's;
+# sbatch passes them on. Submit it from the project's folder, or give
+# STUDY_PART the path of study-part.sh.
 set -euo pipefail
 
 part_script=${STUDY_PART:-$SLURM_SUBMIT_DIR/examples/study-part.sh}

@@ -13,14 +13,18 @@
 #          any form gerador-tour reads (a TSPLIB tour, or the cities from 0
 #          with or without their count). examples/solvers/ has wrappers for
 #          a solver driven by a parameter file and for one that prints its
-#          tour. Required.
+#          tour. Default: examples/solvers/in-order.sh, a stand-in that
+#          answers with the cities in order, to try the scripts with.
 # COUNTS   the batch's -n (default: 1000)
 # SEEDS    the batch's -s (default: random:100@5eed); seeds drawn at random
 #          need a key, the same for every part
 # TIMEOUT  the solver's seconds on one instance, after which it is stopped
 #          (default: 3600)
 # NAME     the solver's name in the tour column, NAME in n1000-s7.NAME.tour
-#          (default: SOLVER's file name)
+#          (default: SOLVER's file name; in-order for the stand-in)
+# GERADOR_BIN  the folder of gerador-batch and gerador-tour (default: the
+#          build folder beside examples/, where they were built, else the
+#          PATH)
 #
 # The columns are gerador-tour --tsv's (instance, n, seed, tour, valid,
 # length, bound, gap, gap_percent, optimal, proof, fault), then:
@@ -29,7 +33,6 @@
 #   seconds      the solver's wall-clock time on the instance
 #   optimum      the proven optimum, where gerador-batch --optimal found one
 #   optimum_gap  the tour's length less the optimum: the exact gap
-# gerador-batch and gerador-tour must be on the PATH.
 set -uo pipefail
 export LC_ALL=C
 
@@ -47,7 +50,24 @@ parts=$2
 counts=${COUNTS:-1000}
 seeds=${SEEDS:-random:100@5eed}
 timeout=${TIMEOUT:-3600}
-solver=${SOLVER:?set SOLVER to your solver, called as: \$SOLVER INSTANCE TOUR}
+here=$(cd "$(dirname -- "$0")" && pwd)
+programs=${GERADOR_BIN:-$here/../build}
+if [ -x "$programs/gerador-batch" ] && [ -x "$programs/gerador-tour" ]; then
+  PATH=$(cd "$programs" && pwd):$PATH
+elif [ -n "${GERADOR_BIN:-}" ]; then
+  echo "$0: GERADOR_BIN $GERADOR_BIN holds no gerador-batch and gerador-tour" >&2
+  exit 2
+fi
+if ! command -v gerador-batch gerador-tour > /dev/null; then
+  echo "$0: gerador-batch and gerador-tour are neither in $here/../build nor on the PATH: build them, or set GERADOR_BIN" >&2
+  exit 2
+fi
+if [ -z "${SOLVER:-}" ]; then
+  SOLVER=$here/solvers/in-order.sh
+  NAME=${NAME:-in-order}
+  echo "$0: no SOLVER given: the stand-in $SOLVER answers" >&2
+fi
+solver=$SOLVER
 case $solver in
   */*) [ -x "$solver" ] && solver=$(cd "$(dirname -- "$solver")" && pwd)/$(basename -- "$solver") ;;
   *) solver=$(command -v -- "$solver") ;;

@@ -25,6 +25,8 @@ trap stop EXIT
 fail() { echo "cluster check: $*" >&2; exit 1; }
 
 export PATH="$build:$PATH"
+# The build under test, not the one the scripts would find beside them.
+export GERADOR_BIN=$build
 export COUNTS=5,20 SEEDS=random:4@5eed
 # The solver: keeps each instance and its optimal tour, where there is one,
 # for the check below, and answers with that tour, or the cities in order.
