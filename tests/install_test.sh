@@ -27,8 +27,10 @@ fail() { echo "install check: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" > /dev/null
 for file in bin/gerador bin/gerador-batch bin/gerador-tour bin/gerador-to-tsplib \
   share/man/man1/gerador.1.gz share/man/man1/gerador-batch.1.gz \
-  share/man/man1/gerador-tour.1.gz share/doc/gerador/copyright \
-  share/doc/gerador/changelog.gz; do
+  share/man/man1/gerador-tour.1.gz share/man/man1/gerador-to-tsplib.1.gz \
+  share/doc/gerador/copyright share/doc/gerador/changelog.gz \
+  share/doc/gerador/examples/study-part.sh \
+  share/doc/gerador/examples/solvers/in-order.sh; do
   [ -f "$prefix/$file" ] || fail "$file not installed"
 done
 [ -x "$prefix/bin/gerador-to-tsplib" ] || fail "the converter is not executable"
