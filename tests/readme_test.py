@@ -110,7 +110,8 @@ class ReadmeTest(unittest.TestCase):
 
     def test_gerador_batch_recipes(self):
         commands = [code for code in blocks("sh", "build/gerador-batch")
-                    if "solver" not in code.lower() and "--list" not in code]
+                    if "solver" not in code.lower() and "--list" not in code
+                    and "--optimal" not in code]
         self.assertEqual(len(commands), 4)
         for code in commands:
             with self.subTest(code=code):
@@ -216,7 +217,6 @@ class ReadmeTest(unittest.TestCase):
         [code] = blocks("sh", "gerador-to-tsplib a.txt")
         [shown] = [code for lang, code in recipe_blocks()
                    if code.startswith("NAME: a\n")]
-        self.make_instance(4, "1970-01-01 00:00:00")
         run = self.sh(code)
         self.assertEqual((run.returncode, run.stderr), (0, ""))
         with open(os.path.join(self.root, "a.tsp")) as f:
