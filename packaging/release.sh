@@ -26,6 +26,8 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DGERADOR_TESTS=OFF \
   -DCMAKE_MODULE_LINKER_FLAGS="$(flags LDFLAGS)" \
   -DGERADOR_HOMEPAGE="$homepage"
 cmake --build build-release -j "$(nproc)"
+# Only this release's packages: an earlier version's stay in packages/.
+rm -rf build-release/packages build-release-win/packages
 (cd build-release && cpack)
 cmake -S . -B build-release-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DGERADOR_WERROR=ON
