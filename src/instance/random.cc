@@ -1,8 +1,28 @@
 #include "random.h"
 
+#include <array>
+
 namespace gerador {
 
 namespace {
+
+constexpr size_t kJumpsPerTable = size_t{1} << kJumpDigitBits;
+using JumpTables = std::array<std::array<StepMap, kJumpsPerTable>, kJumpTables>;
+
+// Table t holds the maps of k * 2^(11t) steps, k from 0 to 2047.
+JumpTables make_jump_tables() {
+  JumpTables tables{};
+  for (int t = 0; t < kJumpTables; ++t) {
+    const StepMap digit = step_map(uint64_t{1} << (kJumpDigitBits * t));
+    StepMap map = {1, 0};
+    for (size_t k = 0; k < kJumpsPerTable; ++k) {
+      tables[static_cast<size_t>(t)][k] = map;
+      map = {map.multiplier * digit.multiplier,
+             map.increment * digit.multiplier + digit.increment};
+    }
+  }
+  return tables;
+}
 
 constexpr uint64_t kUnseededState = 1;
 
@@ -33,6 +53,16 @@ void skip_stream(RandomStream* stream, uint64_t draws) {
 
 void skip_draws(uint64_t draws) {
   process_stream.state = state_after(process_stream.state, draws);
+}
+
+uint64_t jump_state(uint64_t state, uint64_t steps) {
+  static const JumpTables tables = make_jump_tables();
+  for (const auto& table : tables) {
+    const StepMap& map = table[steps & (kJumpsPerTable - 1)];
+    state = state * map.multiplier + map.increment;
+    steps >>= kJumpDigitBits;
+  }
+  return state;
 }
 
 }  // namespace gerador

@@ -76,6 +76,14 @@ void skip_draws(uint64_t draws);
 // of `draws`.
 void skip_stream(RandomStream* stream, uint64_t draws);
 
+// The state `steps` steps after `state`, in constant time: each 11-bit
+// digit of `steps` picks one of 2048 precomputed maps from a table of its
+// own (six tables, 192 KB, made at the first call), and the six maps,
+// powers of the one step, are applied in turn. Thread-safe.
+constexpr int kJumpDigitBits = 11;
+constexpr int kJumpTables = 6;  // 6 * 11 bits cover every 64-bit count
+uint64_t jump_state(uint64_t state, uint64_t steps);
+
 // Advances the stream one step and returns its draw, exactly as _lrand does
 // with the process's state. Inline, because it is called per draw.
 inline int32_t next_draw(RandomStream* stream) {

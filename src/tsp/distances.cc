@@ -25,6 +25,9 @@ Distances::Distances(int32_t n, const uint8_t* bytes)
 Distances::Distances(int32_t n, const int32_t* words)
     : n_(n), bytes_(nullptr), words_(words), row_start_(row_starts(n)) {}
 
+Distances::Distances(int32_t n, const DistanceSource* source)
+    : n_(n), bytes_(nullptr), words_(nullptr), source_(source) {}
+
 Distances Distances::of_matrix(int32_t n, const int32_t* matrix) {
   Distances view(n, matrix);
   for (int32_t i = 0; i < n; ++i) {

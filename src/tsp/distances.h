@@ -1,6 +1,8 @@
 // A symmetric instance's distances as the triangle above the diagonal, row
 // by row: (0,1), (0,2), ..., (0,n-1), (1,2), ... One byte a distance where
-// every one fits in a byte, as in gerador's instances; four otherwise.
+// every one fits in a byte, as in gerador's instances; four otherwise; or
+// a source that computes each distance when it is asked for, for
+// instances too large to hold.
 #ifndef GERADOR_DISTANCES_H_
 #define GERADOR_DISTANCES_H_
 
@@ -11,7 +13,17 @@
 
 namespace gerador {
 
-// Reads a triangle that someone else holds; it must outlive the view.
+// Distances computed on demand rather than held.
+class DistanceSource {
+ public:
+  virtual ~DistanceSource() = default;
+  // The distance between cities i and j, both below the source's n and
+  // i != j; the same for (j, i).
+  virtual int32_t at(int32_t i, int32_t j) const = 0;
+};
+
+// Reads a triangle that someone else holds, or a source; either must
+// outlive the view.
 class Distances {
  public:
   // A view of n cities' triangle of bytes, or of int32 distances.
@@ -20,11 +32,16 @@ class Distances {
   // A view of a whole n by n matrix of int32, row by row; only the
   // entries above its diagonal are read.
   static Distances of_matrix(int32_t n, const int32_t* matrix);
+  // A view of a source's n cities.
+  Distances(int32_t n, const DistanceSource* source);
 
   int32_t n() const { return n_; }
 
   // The distance between cities i and j, both below n and i != j.
   int64_t at(int32_t i, int32_t j) const {
+    if (__builtin_expect(source_ != nullptr, 0)) {
+      return source_->at(i, j);
+    }
     if (i > j) {
       const int32_t k = i;
       i = j;
@@ -39,6 +56,7 @@ class Distances {
   int32_t n_;
   const uint8_t* bytes_;
   const int32_t* words_;
+  const DistanceSource* source_ = nullptr;
   // Where row i's entry for column j is: row_start_[i] + j.
   std::vector<uint64_t> row_start_;
 };
