@@ -31,6 +31,8 @@ int32_t SeedDistances::at(int32_t i, int32_t j) const {
   return distance_of(draw_of(state));
 }
 
+int32_t SeedDistances::least_possible() const { return kShortestDistance; }
+
 void SeedDistances::run_right_of_diagonal(int32_t i, int32_t from,
                                           int32_t* out) const {
   RandomStream stream = stream_of_seed(seed_, draws_before_pair(n_, i, from));

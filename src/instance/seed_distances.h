@@ -23,6 +23,9 @@ class SeedDistances final : public DistanceSource {
   // max) of the upper triangle, taken row by row; 0 where i == j.
   int32_t at(int32_t i, int32_t j) const override;
 
+  // Every distance of gerador's is at least kShortestDistance.
+  int32_t least_possible() const override;
+
   // Row i, n distances, into out: the part right of the diagonal is one
   // run of the sequence, filled as gerador fills it; the part left of it,
   // column i above the diagonal, a jump each.

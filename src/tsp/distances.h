@@ -20,6 +20,9 @@ class DistanceSource {
   // The distance between cities i and j, both below the source's n and
   // i != j; the same for (j, i).
   virtual int32_t at(int32_t i, int32_t j) const = 0;
+  // A length no pair is shorter than, known without looking at the pairs:
+  // for instances with too many pairs to look at each.
+  virtual int32_t least_possible() const = 0;
 };
 
 // Reads a triangle that someone else holds, or a source; either must
@@ -36,6 +39,8 @@ class Distances {
   Distances(int32_t n, const DistanceSource* source);
 
   int32_t n() const { return n_; }
+  // The source the distances are computed by, or null where they are held.
+  const DistanceSource* source() const { return source_; }
 
   // The distance between cities i and j, both below n and i != j.
   int64_t at(int32_t i, int32_t j) const {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "branch_and_bound.h"
 #include "cheap_cycle.h"
+#include "floor_cycle.h"
 #include "local_search.h"
 #include "one_tree.h"
 #include "tour_bound.h"
@@ -72,6 +74,9 @@ class Search {
     if (n_ <= kMostCitiesSolvedExactly) {
       return solved_exactly();
     }
+    if (distances_.source() != nullptr) {
+      return floor_cycle(distances_.source()->least_possible());
+    }
     if (least_distance_bound() || cycle_within(0) || needs_bounds() ||
         cycle_within_the_bound() || first_tour() ||
         local_search_with_ascent()) {
@@ -91,6 +96,36 @@ class Search {
                                : "the shortest of every tour, by dynamic "
                                  "programming");
     return found_;
+  }
+
+  // Distances computed on demand are too many to look at each: the least
+  // distance is the source's own floor, known without a look, and the
+  // only tour sought is one of steps at that floor, found pair by pair.
+  // Where none is found, the start tour, or the cities in order, is the
+  // shortest tour found.
+  OptimalTour floor_cycle(int32_t floor) {
+    least_ = floor;
+    raise_bound(least_ * n_, "every distance is at least " +
+                                 std::to_string(least_) +
+                                 " and every step of this tour is " +
+                                 std::to_string(least_));
+    if (!options_.start.empty() && offer(options_.start)) {
+      return found_;
+    }
+    std::vector<int32_t> cycle = find_floor_cycle(distances_, floor, &budget_);
+    if (!cycle.empty()) {
+      offer(std::move(cycle));
+      return found_;
+    }
+    if (found_.tour.empty()) {
+      std::vector<int32_t> in_order(static_cast<size_t>(n_));
+      std::iota(in_order.begin(), in_order.end(), 0);
+      offer(std::move(in_order));
+    }
+    return undecided(budget_.spent()
+                         ? budget_end_text(budget_)
+                         : "where rotations found no cycle of steps of " +
+                               std::to_string(floor));
   }
 
   // Every tour takes n steps of the least distance at least: one look at
@@ -307,7 +342,9 @@ LowerBound bound_below_tour(const Distances& distances, int iterations,
                             int64_t shortest, int64_t effort, double seconds) {
   WorkBudget budget(effort, seconds);
   LowerBound bound = best_lower_bound(distances, iterations, shortest, &budget);
-  if (bound.value >= shortest) {
+  // Where the distances are computed on demand, the search seeks only a
+  // tour as long as the bound already proven: it could raise it no higher.
+  if (bound.value >= shortest || distances.source() != nullptr) {
     return bound;
   }
   // Without the tour as its start: a start would lead the search another

@@ -257,8 +257,11 @@ int default_bound_iterations(int32_t n) {
 LowerBound best_lower_bound(const Distances& distances, int iterations,
                             int64_t enough, WorkBudget* budget) {
   const int32_t n = distances.n();
+  const DistanceSource* source = distances.source();
   LowerBound bound;
-  bound.least = least_distance(distances);
+  bound.least = source != nullptr && n > kMostCitiesSolvedExactly
+                    ? source->least_possible()
+                    : least_distance(distances);
   if (n <= 3) {
     bound.value = tour_length(distances, exact_optimum(distances));
     bound.proof = BoundProof::kOnlyTour;
@@ -271,7 +274,9 @@ LowerBound best_lower_bound(const Distances& distances, int iterations,
   }
   bound.value = bound.least * n;
   bound.proof = BoundProof::kLeastDistance;
-  if (bound.value >= enough) {
+  // Distances computed on demand are too many to look at each: the
+  // bounds below look at every pair, many times over.
+  if (bound.value >= enough || source != nullptr) {
     return bound;
   }
   const int64_t two_cheapest = two_cheapest_bound(distances);
