@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "distances.h"
@@ -23,10 +24,15 @@ struct InstanceData {
   int32_t first_city = 0;
   std::string comment;  // a TSPLIB file's first COMMENT, or empty
   bool wide = false;    // held in words
-  // The triangle's pair_count(n) entries, bytes or, when wide, int32.
+  // The triangle's pair_count(n) entries, bytes or, when wide, int32;
   PageBlock triangle;
+  // or, for an instance too large to hold, the source that computes them.
+  std::shared_ptr<const DistanceSource> source;
 
   Distances distances() const {
+    if (source) {
+      return Distances(n, source.get());
+    }
     return wide ? Distances(n, triangle.as<int32_t>())
                 : Distances(n, triangle.as<uint8_t>());
   }

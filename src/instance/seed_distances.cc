@@ -1,5 +1,9 @@
 #include "seed_distances.h"
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "distance_fill.h"
 #include "matriz.h"
 #include "random.h"
@@ -47,6 +51,28 @@ void SeedDistances::row(int32_t i, int32_t* out) const {
   if (i + 1 < n_) {
     run_right_of_diagonal(i, i + 1, out + i + 1);
   }
+}
+
+bool instance_of_seed(int32_t n, uint32_t seed, InstanceData* instance,
+                      std::string* error) {
+  instance->n = n;
+  instance->first_city = 0;
+  instance->wide = false;
+  if (n > kMostHeldCities) {
+    instance->source = std::make_shared<SeedDistances>(n, seed);
+    return true;
+  }
+  // The triangle, row by row, is the seed's sequence itself.
+  const uint64_t pairs = pair_count(n);
+  PageBlock triangle(static_cast<size_t>(pairs));
+  if (pairs > 0 && triangle.empty()) {
+    *error = "not enough memory for its " + std::to_string(n) + " cities";
+    return false;
+  }
+  RandomStream stream = stream_of_seed(seed, 0);
+  next_distances(&stream, triangle.as<uint8_t>(), static_cast<size_t>(pairs));
+  instance->triangle = std::move(triangle);
+  return true;
 }
 
 }  // namespace gerador

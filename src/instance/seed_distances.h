@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "distances.h"
+#include "instance_reader.h"
 
 namespace gerador {
 
@@ -39,6 +40,18 @@ class SeedDistances final : public DistanceSource {
   int32_t n_;
   uint32_t seed_;
 };
+
+// Instances given by their count and seed are held whole up to this many
+// cities, their triangle of n(n-1)/2 bytes (200 MB at most), as their
+// files are once read, so that every bound and search runs on them as on
+// their file; larger ones are their SeedDistances alone.
+constexpr int32_t kMostHeldCities = 20000;
+
+// gerador's instance of (n, seed), n >= 1, as read_instance gives its
+// file: held whole up to kMostHeldCities cities, else computed on demand.
+// False with *error where the memory for the triangle is refused.
+bool instance_of_seed(int32_t n, uint32_t seed, InstanceData* instance,
+                      std::string* error);
 
 }  // namespace gerador
 

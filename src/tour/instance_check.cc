@@ -10,6 +10,7 @@
 #include "helper_thread.h"
 #include "instance_reader.h"
 #include "optimal_tour.h"
+#include "seed_distances.h"
 
 namespace gerador {
 namespace {
@@ -43,7 +44,11 @@ InstanceReport check_instance(const StudyInstance& instance,
       report.tours.push_back({path, {}, 0});
     }
   };
-  if (!read_instance(instance.path, &data, &report.fault)) {
+  const bool loaded =
+      instance.by_seed
+          ? instance_of_seed(instance.n, instance.seed, &data, &report.fault)
+          : read_instance(instance.path, &data, &report.fault);
+  if (!loaded) {
     report.seed = seed_of(instance.path, "");
     unchecked();
     return report;

@@ -18,6 +18,7 @@
 #include "output_cleanup.h"
 #include "report.h"
 #include "say.h"
+#include "seed_distances.h"
 #include "study_folder.h"
 #include "tour_options.h"
 #include "version.h"
@@ -41,7 +42,8 @@ bool is_folder(const std::string& path) {
 bool gather_instances(const gerador::TourOptions& options, bool folders,
                       std::vector<gerador::StudyInstance>* instances) {
   if (!folders) {
-    instances->push_back({options.instance, options.tours});
+    instances->push_back({options.instance, options.tours, options.by_seed,
+                          options.cities, options.seed});
     return true;
   }
   std::vector<std::string> paths = {options.instance};
@@ -119,7 +121,12 @@ int status_of(const std::vector<gerador::InstanceReport>& reports) {
 int run_optimal(const gerador::TourOptions& options) {
   gerador::InstanceData instance;
   std::string error;
-  if (!gerador::read_instance(options.instance, &instance, &error)) {
+  const bool loaded =
+      options.by_seed ? gerador::instance_of_seed(options.cities, options.seed,
+                                                  &instance, &error)
+                      : gerador::read_instance(options.instance, &instance,
+                                               &error);
+  if (!loaded) {
     say(options.instance + ": " + error);
     return 1;
   }
@@ -156,7 +163,7 @@ int main(int argc, char** argv) {
     return run_optimal(options);
   }
 
-  const bool folders = is_folder(options.instance);
+  const bool folders = !options.by_seed && is_folder(options.instance);
   std::vector<gerador::StudyInstance> instances;
   if (!gather_instances(options, folders, &instances)) {
     return 1;

@@ -64,7 +64,11 @@ int write_tour(const TourOptions& options, const OptimalTour& found) {
     }
     return 0;
   }
-  std::vector<std::string> inputs = {options.instance};
+  // An instance given by count and seed is no file to keep from -o.
+  std::vector<std::string> inputs;
+  if (!options.by_seed) {
+    inputs.push_back(options.instance);
+  }
   if (!options.start.empty()) {
     inputs.push_back(options.start);
   }

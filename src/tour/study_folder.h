@@ -3,14 +3,18 @@
 #ifndef GERADOR_STUDY_FOLDER_H_
 #define GERADOR_STUDY_FOLDER_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace gerador {
 
 struct StudyInstance {
-  std::string path;
+  std::string path;  // or, given by count and seed, its name nN-sSEED
   std::vector<std::string> tours;  // by their names after the instance's
+  bool by_seed = false;  // made from n and seed, not read from path
+  int32_t n = 0;
+  uint32_t seed = 0;
 };
 
 // What a folder holds for a study.

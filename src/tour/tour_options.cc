@@ -9,8 +9,9 @@ const char kTourUsage[] =
     "                    [--bound-iterations N] [--effort N]\n"
     "                    [--time-limit SECONDS] INSTANCE [TOUR...] | "
     "FOLDER...\n"
+    "       gerador-tour [options as above] -n N -s SEED [TOUR...]\n"
     "       gerador-tour --optimal [--effort N] [--time-limit SECONDS]\n"
-    "                    INSTANCE [TOUR] [-o FILE]\n";
+    "                    INSTANCE [TOUR] | -n N -s SEED [TOUR] [-o FILE]\n";
 
 const char kTourHelp[] =
     "Checks that each TOUR visits every city of INSTANCE once, gives its\n"
@@ -21,6 +22,10 @@ const char kTourHelp[] =
     "             - for standard input\n"
     "  TOUR       a TSPLIB tour (cities from 1), or the cities from 0, with\n"
     "             or without their count first; - for standard input\n"
+    "  -n N -s SEED  gerador's instance of N cities and that seed, as\n"
+    "             gerador-batch makes it, in place of INSTANCE, never stored:\n"
+    "             held whole up to 20000 cities, each distance computed when\n"
+    "             needed above, where the bound is then 45 times N\n"
     "  FOLDER     every instance in it, each with the tours beside it whose\n"
     "             names start with its own less its extension and a dot:\n"
     "             n200-s5.tour, n200-s5.opt.tour, n200-s5.NAME.tour\n"
@@ -58,6 +63,8 @@ namespace {
 
 constexpr uint64_t kMostBoundIterations = 1000000;
 constexpr uint64_t kMostJobs = 1024;
+constexpr uint64_t kMostCities = 2147483647;
+constexpr uint64_t kMostSeed = 4294967295;
 
 }  // namespace
 
@@ -65,6 +72,8 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
                         TourOptions* options, std::string* error) {
   std::vector<std::string> files;
   bool options_end = false;  // after "--", every argument is a file
+  bool given_count = false;
+  bool given_seed = false;
   for (size_t k = 0; k < arguments.size(); ++k) {
     const std::string& argument = arguments[k];
     if (options_end) {
@@ -87,7 +96,7 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
       options->optimal = true;
     } else if (argument == "-o" || argument == "--bound-iterations" ||
                argument == "--effort" || argument == "--time-limit" ||
-               argument == "-j") {
+               argument == "-j" || argument == "-n" || argument == "-s") {
       if (k + 1 == arguments.size()) {
         *error = argument + " needs a value";
         return false;
@@ -99,6 +108,26 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
           return false;
         }
         options->output = value;
+        continue;
+      }
+      if (argument == "-n" || argument == "-s") {
+        uint64_t number = 0;
+        const uint64_t most = argument == "-n" ? kMostCities : kMostSeed;
+        if (!read_decimal(value, most, &number) ||
+            (argument == "-n" && number == 0)) {
+          *error = argument + " " + value + ": give one " +
+                   (argument == "-n" ? "count of cities, 1" : "seed, 0") +
+                   " to " + std::to_string(most);
+          return false;
+        }
+        options->by_seed = true;
+        if (argument == "-n") {
+          options->cities = static_cast<int32_t>(number);
+          given_count = true;
+        } else {
+          options->seed = static_cast<uint32_t>(number);
+          given_seed = true;
+        }
         continue;
       }
       if (argument == "-j") {
@@ -138,12 +167,22 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
       files.push_back(argument);
     }
   }
-  if (files.empty()) {
-    *error = "no instance: give its file";
+  if (options->by_seed) {
+    if (!given_count || !given_seed) {
+      *error = "-n and -s name an instance together: give both";
+      return false;
+    }
+    // Named as gerador-batch names its file, less the extension.
+    options->instance = "n" + std::to_string(options->cities) + "-s" +
+                        std::to_string(options->seed);
+    options->tours = files;
+  } else if (files.empty()) {
+    *error = "no instance: give its file, or -n and -s";
     return false;
+  } else {
+    options->instance = files[0];
+    options->tours.assign(files.begin() + 1, files.end());
   }
-  options->instance = files[0];
-  options->tours.assign(files.begin() + 1, files.end());
   if (options->optimal && options->tours.size() > 1) {
     *error = "--optimal takes the instance and at most one starting tour";
     return false;

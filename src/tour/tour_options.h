@@ -11,7 +11,12 @@
 namespace gerador {
 
 struct TourOptions {
-  std::string instance;            // or the first folder
+  std::string instance;            // or the first folder, or nN-sSEED
+  // -n N -s SEED: gerador's instance of N cities and that seed, in place
+  // of INSTANCE.
+  bool by_seed = false;
+  int32_t cities = 0;
+  uint32_t seed = 0;
   std::vector<std::string> tours;  // or the other folders
   bool tsv = false;
   bool header = true;  // --tsv's header line; --no-header leaves it out
