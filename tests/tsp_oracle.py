@@ -34,3 +34,45 @@ def shortest_by_subsets(matrix):
                         for k in range(1, n) if rest >> k & 1)
     whole = (1 << n) - 2
     return min(best[(whole, k)] + matrix[k][0] for k in range(1, n))
+
+
+# gerador's generator, written here again: x -> a x + 1 (mod 2^64), each
+# draw the high half of the state less its top bit, each distance 45 plus
+# the draw modulo 100, the upper triangle drawn row by row after
+# srand(seed), which sets the state to the seed.
+GENERATOR_MULTIPLIER = 0x000015A400004E35
+MASK64 = (1 << 64) - 1
+
+
+def _powers_of_the_step():
+    """The maps of 2^b steps, (multiplier, increment), b from 0 to 63."""
+    maps = [(GENERATOR_MULTIPLIER, 1)]
+    for _ in range(63):
+        a, c = maps[-1]
+        maps.append((a * a & MASK64, (c * a + c) & MASK64))
+    return maps
+
+
+def seed_distances(n, seed, i, j):
+    """The distances of pairs (i[k], j[k]) of gerador's instance of n
+    cities and that seed, as a NumPy int64 array, without the matrix: each
+    pair's place in the sequence, and the state there by the binary powers
+    of the one step."""
+    import numpy as np
+    i = np.asarray(i, dtype=np.uint64)
+    j = np.asarray(j, dtype=np.uint64)
+    low, high = np.minimum(i, j), np.maximum(i, j)
+    n = np.uint64(n)
+    one = np.uint64(1)
+    # Draws before the pair: the rows above it, then its place in its row;
+    # the pair's own draw is one step further.
+    steps = (low * (n - one) - low * (low - one) // np.uint64(2)
+             + (high - low - one) + one)
+    state = np.full(steps.shape, seed, dtype=np.uint64)
+    with np.errstate(over="ignore"):
+        for bit, (a, c) in enumerate(_powers_of_the_step()):
+            taken = (steps >> np.uint64(bit)) & one == one
+            state = np.where(taken, state * np.uint64(a) + np.uint64(c), state)
+    draws = (state >> np.uint64(32)) & np.uint64(0x7FFFFFFF)
+    distances = (np.uint64(45) + draws % np.uint64(100)).astype(np.int64)
+    return np.where(i == j, 0, distances)

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""gerador-tour -n N -s SEED: the instance by its count and seed, never
+stored. Checked against the files gerador-batch writes, and, at a million
+cities, against a tour length computed apart from the program, by the
+generator written again in tsp_oracle.py.
+
+    seed_instance_test.py GERADOR_TOUR GERADOR_BATCH
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+
+from tsp_oracle import seed_distances
+
+TOUR = BATCH = None
+CHILD_TIMEOUT = 900
+
+
+def run(program, args, cwd):
+    return subprocess.run([program] + args, cwd=cwd, capture_output=True,
+                          text=True, stdin=subprocess.DEVNULL,
+                          timeout=CHILD_TIMEOUT)
+
+
+def tsplib_tour_cities(path):
+    with open(path, "rb") as f:
+        text = f.read()
+    body = text.split(b"TOUR_SECTION\n")[1].split()
+    assert body[-2:] == [b"-1", b"EOF"], body[-2:]
+    return np.array(body[:-2], dtype=np.int64) - 1
+
+
+class SeedInstanceTest(unittest.TestCase):
+
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory()
+        self.addCleanup(self.work.cleanup)
+        self.dir = self.work.name
+
+    def test_the_numpy_oracle_is_gerador_batchs_bytes(self):
+        # The oracle the million-city proof is checked by, against the file.
+        n, seed = 300, 4294967295
+        done = run(BATCH, ["-n", str(n), "-s", str(seed), "-f", "npy"],
+                   self.dir)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        matrix = np.load(os.path.join(self.dir, f"n{n}-s{seed}.npy"))
+        i, j = np.indices((n, n))
+        self.assertTrue((seed_distances(n, seed, i.ravel(), j.ravel())
+                         .reshape(n, n) == matrix).all())
+
+    def test_by_seed_says_what_the_file_says(self):
+        # Held whole at these sizes: every bound and search as on the file,
+        # the instance's name aside.
+        for n, seed in ((5, 1), (17, 2), (300, 1000), (1000, 1017)):
+            with self.subTest(n=n):
+                name = f"n{n}-s{seed}"
+                done = run(BATCH, ["-n", str(n), "-s", str(seed), "-f",
+                                   "tsplib"], self.dir)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with open(os.path.join(self.dir, "order.txt"), "w") as f:
+                    f.write(" ".join(map(str, range(n))) + "\n")
+                for options, tours in ((["--optimal"], []),
+                                       (["--tsv"], ["order.txt"]),
+                                       ([], ["order.txt"])):
+                    from_file = run(TOUR, options + [name + ".tsp"] + tours,
+                                    self.dir)
+                    by_seed = run(TOUR, options + ["-n", str(n), "-s",
+                                                   str(seed)] + tours,
+                                  self.dir)
+                    self.assertEqual(from_file.returncode, 0,
+                                     from_file.stderr)
+                    self.assertEqual(
+                        (by_seed.returncode, by_seed.stdout, by_seed.stderr),
+                        (0, from_file.stdout.replace(name + ".tsp", name),
+                         from_file.stderr))
+
+    def test_a_million_cities_proven_and_checked_apart(self):
+        n, seed = 1000000, 1765886400
+        done = run(TOUR, ["--optimal", "-n", str(n), "-s", str(seed), "-o",
+                          "million.tour"], self.dir)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertRegex(done.stdout, r"^million\.tour: optimal tour, length "
+                         r"45000000: every distance is at least 45 and every "
+                         r"step of this tour is 45; effort \d+ of 40000\n$")
+        cities = tsplib_tour_cities(os.path.join(self.dir, "million.tour"))
+        self.assertEqual(len(cities), n)
+        self.assertTrue((np.sort(cities) == np.arange(n)).all(),
+                        "not every city once")
+        steps = seed_distances(n, seed, cities, np.roll(cities, -1))
+        self.assertEqual(int(steps.sum()), 45 * n)
+        # The checker agrees, with the same bound.
+        checked = run(TOUR, ["-n", str(n), "-s", str(seed), "million.tour"],
+                      self.dir)
+        self.assertEqual((checked.returncode, checked.stdout), (0,
+            f"n{n}-s{seed}: {n} cities, every tour at least {45 * n} "
+            "(every distance is at least 45)\n"
+            f"million.tour: valid, length {45 * n}, optimal\n"))
+
+    def test_no_claim_beyond_the_effort(self):
+        # Computed on demand: where no tour of 45 a step is found within the
+        # effort, undecided, status 3, nothing written; a tour checked gets
+        # 45 times n and no more.
+        n = 200000
+        done = run(TOUR, ["--optimal", "--effort", "5", "-n", str(n), "-s",
+                          "7", "-o", "t.tour"], self.dir)
+        self.assertEqual(done.returncode, 3)
+        self.assertRegex(done.stderr, r"^gerador-tour: n200000-s7: undecided "
+                         r"within the effort 5: the shortest tour found is "
+                         r"\d+ long")
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "t.tour")))
+        with open(os.path.join(self.dir, "order.txt"), "w") as f:
+            f.write("\n".join(map(str, range(n))) + "\n")
+        checked = run(TOUR, ["--tsv", "-n", str(n), "-s", "7", "order.txt"],
+                      self.dir)
+        row = dict(zip(checked.stdout.splitlines()[0].split("\t"),
+                       checked.stdout.splitlines()[1].split("\t")))
+        cities = np.arange(n)
+        self.assertEqual(int(row["length"]), int(seed_distances(
+            n, 7, cities, np.roll(cities, -1)).sum()))
+        self.assertEqual((row["bound"], row["optimal"], row["proof"]),
+                         (str(45 * n), "no", "every distance is at least 45"))
+
+    def test_usage(self):
+        for args, said in (
+                (["-n", "5"], "-n and -s name an instance together: give "
+                              "both"),
+                (["-s", "5"], "-n and -s name an instance together: give "
+                              "both"),
+                (["-n", "0", "-s", "1"], "-n 0: give one count of cities, 1 "
+                                         "to 2147483647"),
+                (["-n", "2147483648", "-s", "1"],
+                 "-n 2147483648: give one count of cities, 1 to 2147483647"),
+                (["-n", "5", "-s", "1,2"],
+                 "-s 1,2: give one seed, 0 to 4294967295"),
+                (["-n", "5", "-s", "4294967296"],
+                 "-s 4294967296: give one seed, 0 to 4294967295"),
+                (["--optimal", "-n", "5", "-s", "1", "a", "b"],
+                 "--optimal takes the instance and at most one starting "
+                 "tour")):
+            with self.subTest(args=args):
+                done = run(TOUR, args, self.dir)
+                self.assertEqual(done.returncode, 2)
+                self.assertEqual(done.stderr.splitlines()[0],
+                                 "gerador-tour: " + said)
+
+
+if __name__ == "__main__":
+    TOUR, BATCH = sys.argv[1:3]
+    del sys.argv[1:3]
+    unittest.main()
