@@ -368,6 +368,72 @@ def test_a_tour_that_only_claims_many_cities_takes_no_memory(tmp_path,
 def test_instance_takes_integers_in_range_only(n, seed, error):
     with pytest.raises(error):
         gerador.instance(n, seed)
+    with pytest.raises(error):
+        gerador.Instance(n, seed)
+
+
+@pytest.mark.parametrize("seed", SEEDS)
+@pytest.mark.parametrize("n", [1, 2, 1023, 1024])
+def test_an_instance_by_seed_is_gerador_batchs_bytes(made, n, seed):
+    # Every row, as the file holds it, and its pairs one by one.
+    d = gerador.Instance(n, seed)
+    matrix = np.load(made / f"n{n}-s{seed}.npy")
+    assert (d[np.arange(n)] == matrix).all()
+    assert all((d[i] == matrix[i]).all() for i in (0, n // 2, n - 1))
+    i, j = np.indices((n, n))
+    assert (d[i, j] == matrix).all()
+
+
+@pytest.mark.parametrize("key", [
+    (3, 5), (5, 3), (-1, -2), (np.int64(7), np.uint8(2)), 4, (4,),
+    (4, slice(None)), (slice(None), 6), (slice(2, 9, 3), slice(None, 5)),
+    (slice(None, None, -1), 0), np.array([[1, 2], [3, 29]]),
+    (np.array([[1, 2], [3, 29]]), np.array([0, -1])),
+    (np.array([1, 2, 3]), 7), (7, np.array([1, 2, 3])),
+    (slice(1, 4), np.array([[0], [5]])), (np.array([[0], [5]]), slice(1, 4)),
+    (np.array([], dtype=np.int64), 3), (slice(5, 5), slice(None)),
+])
+def test_an_instance_by_seed_indexes_as_its_array(key):
+    d = gerador.Instance(30, 1765886400)
+    array = gerador.instance(30, 1765886400)
+    got, want = d[key], array[key]
+    assert np.shape(got) == np.shape(want)
+    assert np.asarray(got).dtype == np.int32
+    assert np.array_equal(got, want)
+
+
+@pytest.mark.parametrize("key, error", [
+    ((30, 0), IndexError), ((0, -31), IndexError), ((True, 1), IndexError),
+    (np.array([0.5]), IndexError), ((1, 2, 3), IndexError),
+    ((np.array([1, 2]), np.array([1, 2, 3])), IndexError),
+])
+def test_an_instance_by_seed_refuses_what_its_array_refuses(key, error):
+    with pytest.raises(error):
+        gerador.Instance(30, 0)[key]
+
+
+def test_an_instance_by_seed_is_checked_and_solved_as_its_array():
+    # Up to 20000 cities it is held for them: the same answers. Above,
+    # each distance is computed: a tour of 45 a step is the proof, and the
+    # tour is measured here apart, by every pair the array would hold.
+    for n in (5, 17, 300):
+        d, array = gerador.Instance(n, 9), gerador.instance(n, 9)
+        order = list(range(n))
+        assert gerador.tour_length(d, order) == gerador.tour_length(array, order)
+        assert gerador.lower_bound(d) == gerador.lower_bound(array)
+        assert gerador.check(d, order) == gerador.check(array, order)
+        assert gerador.optimal_tour(d) == gerador.optimal_tour(array)
+    n = 30000
+    d = gerador.Instance(n, 9)
+    found = gerador.optimal_tour(d)
+    assert found.optimal and found.length == 45 * n
+    assert sorted(found.tour) == list(range(n))
+    tour = np.array(found.tour)
+    assert int(d[tour, np.roll(tour, -1)].astype(np.int64).sum()) == 45 * n
+    assert gerador.check(d, list(range(n))).bound == 45 * n
+    assert gerador.lower_bound(d) == 45 * n
+    with pytest.raises(ValueError, match="city 0 again"):
+        gerador.tour_length(d, [0] * n)
 
 
 def test_instance_takes_numpy_integers():

@@ -13,6 +13,7 @@ gerador-tour: one compiled library behind the programs and this package.
     >>> gerador.optimal_tour(d).tour
 
 instance(n, seed)         the instance of n cities and that seed, bit for bit
+Instance(n, seed)         the same, indexed without the array: any size
 read(path)                an instance file, checked, as an (n, n) int32 array
 write(path, d, format)    an instance file: txt, tsplib, tsplib-upper or npy
 read_tour(path)           a TSPLIB tour or a plain list, cities from 0
@@ -28,10 +29,10 @@ diagonal; read and write take any symmetric matrix of integers from 0 to
 """
 
 from ._core import __version__
-from ._instances import FORMATS, NotAnInstance, instance, read, write
+from ._instances import FORMATS, Instance, NotAnInstance, instance, read, write
 from ._tours import (DEFAULT_EFFORT, MOST_EFFORT, Check, OptimalTour, check,
                      lower_bound, optimal_tour, read_tour, tour_length)
 
-__all__ = ["Check", "DEFAULT_EFFORT", "FORMATS", "MOST_EFFORT", "NotAnInstance", "OptimalTour", "__version__",
+__all__ = ["Check", "DEFAULT_EFFORT", "FORMATS", "Instance", "MOST_EFFORT", "NotAnInstance", "OptimalTour", "__version__",
            "check", "instance", "lower_bound", "optimal_tour", "read",
            "read_tour", "tour_length", "write"]

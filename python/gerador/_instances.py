@@ -72,13 +72,126 @@ def instance(n: int, seed: int) -> np.ndarray:
     as far as memory allows (4 * n * n bytes). Both must be integers:
     anything else is TypeError, an integer out of range ValueError.
     """
+    return _core.instance(*count_and_seed(n, seed))
+
+
+def count_and_seed(n, seed):
+    """n and seed as ints, once they are a count of cities and a seed."""
     n = integer(n, "n")
     seed = integer(seed, "seed")
     if not 0 <= n <= LARGEST_COUNT:
         raise ValueError(f"a count of cities is 0 to {LARGEST_COUNT}, not {n}")
     if not 0 <= seed <= LARGEST_SEED:
         raise ValueError(f"a seed is 0 to {LARGEST_SEED}, not {seed}")
-    return _core.instance(n, seed)
+    return n, seed
+
+
+class Instance:
+    """gerador's instance of n cities and a seed, indexed as the array
+    instance(n, seed) is, without the array: each distance is computed
+    from its place in the generator's sequence when it is asked for, in
+    constant time (some tens of millions a second on one core), and
+    nothing is held but the answer. An instance of a million cities, whose
+    array would take 4 TB, takes no memory at all.
+
+        >>> d = gerador.Instance(1000000, 7)
+        >>> d[3, 5], d[5, 3]              # one distance: an int
+        >>> d[3]                          # a row: (n,) int32
+        >>> d[rows, cols]                 # index arrays, broadcast: int32
+        >>> d[:100, :100]                 # a block: (100, 100) int32
+
+    An index is an integer (negative from the end), a slice or an array of
+    integers. Two arrays, or an array and an integer, pair up as NumPy's
+    advanced indexing does; a slice with anything is their outer product,
+    as d[:, i] and d[i, :] are for an array. A row takes one run of the
+    sequence for the part right of the diagonal and one jump for each
+    distance left of it: rows are far faster than their pairs one by one.
+
+    tour_length, check, lower_bound and optimal_tour take it as they take
+    an array, with the same answers: up to 20000 cities the instance is
+    held whole for them (n * (n - 1) / 2 bytes); above, every distance is
+    at least 45, which is the bound, and optimal_tour seeks a tour of 45
+    a step by extending and rotating a path, probing pairs (a million
+    cities in seconds). tour_length never holds the instance. np.asarray(d)
+    makes the whole array, as instance(n, seed) does.
+    """
+
+    def __init__(self, n: int, seed: int):
+        n, seed = count_and_seed(n, seed)
+        self._distances = _core.SeedDistances(n, seed)
+
+    @property
+    def n(self) -> int:
+        return self._distances.n
+
+    @property
+    def seed(self) -> int:
+        return self._distances.seed
+
+    @property
+    def shape(self):
+        return (self.n, self.n)
+
+    dtype = np.dtype(np.int32)
+    ndim = 2
+
+    def __len__(self) -> int:
+        return self.n
+
+    def __repr__(self) -> str:
+        return f"gerador.Instance({self.n}, {self.seed})"
+
+    def __array__(self, dtype=None, copy=None):
+        d = instance(self.n, self.seed)
+        return d if dtype is None else d.astype(dtype)
+
+    def _cities(self, index, axis: str):
+        """An index as (cities, kind): kind "int", "slice" or "array"."""
+        n = self.n
+        if isinstance(index, slice):
+            return np.arange(n, dtype=np.int64)[index], "slice"
+        if isinstance(index, (bool, np.bool_)):
+            raise IndexError(f"a {axis} index is an integer, not a bool")
+        kind = "array"
+        if isinstance(index, (int, np.integer)):
+            kind = "int"
+        cities = np.asarray(index)
+        if cities.dtype.kind not in "iu":
+            raise IndexError(f"a {axis} index is an integer, a slice or an "
+                             f"array of integers, not {cities.dtype}")
+        cities = cities.astype(np.int64)
+        if cities.size and (cities.min() < -n or cities.max() >= n):
+            bad = cities.min() if cities.min() < -n else cities.max()
+            raise IndexError(f"index {bad} is out of range for {n} cities")
+        return np.where(cities < 0, cities + n, cities), kind
+
+    def __getitem__(self, key):
+        if not isinstance(key, tuple):
+            key = (key,)
+        if len(key) == 1:
+            key = (key[0], slice(None))
+        if len(key) != 2:
+            raise IndexError(f"an Instance takes two indices, not {len(key)}")
+        (rows, row_kind), (cols, col_kind) = (
+            self._cities(key[0], "row"), self._cities(key[1], "column"))
+        if row_kind == "int" and col_kind == "slice" and key[1] == slice(None):
+            return self._distances.row(int(rows))
+        if row_kind == "slice" and col_kind != "slice":
+            rows = rows.reshape((-1,) + (1,) * cols.ndim)
+        elif col_kind == "slice" and row_kind != "slice":
+            rows = rows[..., None]
+        elif row_kind == col_kind == "slice":
+            rows, cols = rows[:, None], cols[None, :]
+        try:
+            rows, cols = np.broadcast_arrays(rows, cols)
+        except ValueError:
+            raise IndexError(f"the row and column indices, of the shapes "
+                             f"{rows.shape} and {cols.shape}, cannot be "
+                             "broadcast together") from None
+        values = self._distances.pairs(rows.ravel(), cols.ravel())
+        if row_kind == col_kind == "int":
+            return np.int32(values[0])
+        return values.reshape(rows.shape)
 
 
 def read(path: PathLike) -> np.ndarray:

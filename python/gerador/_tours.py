@@ -8,7 +8,13 @@ from typing import List, NamedTuple, Optional, Sequence
 import numpy as np
 
 from . import _core
-from ._instances import PathLike, file_path, integer, matrix
+from ._instances import Instance, PathLike, file_path, integer, matrix
+
+
+def distances_of(d):
+    """What the library computes on: an Instance's own distances, or d as
+    a square int32 array."""
+    return d._distances if isinstance(d, Instance) else matrix(d)
 
 
 class Check(NamedTuple):
@@ -114,7 +120,7 @@ def tour_length(d: "np.typing.ArrayLike", tour: Sequence[int]) -> int:
     of d, 0 to n - 1, exactly once. Otherwise ValueError names the first
     fault (an asymmetric pair, a city out of range, a city twice, ...).
     """
-    return _core.tour_length(matrix(d), cities_of(tour))
+    return _core.tour_length(distances_of(d), cities_of(tour))
 
 
 def lower_bound(d: "np.typing.ArrayLike", iterations: Optional[int] = None,
@@ -137,7 +143,7 @@ def lower_bound(d: "np.typing.ArrayLike", iterations: Optional[int] = None,
     iterations = iterations_of(iterations)
     effort = effort_of(effort)
     seconds = seconds_of(time_limit)
-    return _core.lower_bound(matrix(d), iterations, effort, seconds)
+    return _core.lower_bound(distances_of(d), iterations, effort, seconds)
 
 
 def check(d: "np.typing.ArrayLike", tour: Sequence[int],
@@ -154,7 +160,7 @@ def check(d: "np.typing.ArrayLike", tour: Sequence[int],
     iterations = iterations_of(iterations)
     effort = effort_of(effort)
     seconds = seconds_of(time_limit)
-    return Check(**_core.check(matrix(d), cities_of(tour), iterations, effort,
+    return Check(**_core.check(distances_of(d), cities_of(tour), iterations, effort,
                                seconds))
 
 
@@ -170,7 +176,7 @@ def optimal_tour(d: "np.typing.ArrayLike",
     """
     effort = effort_of(effort)
     seconds = seconds_of(time_limit)
-    d = matrix(d)
-    if d.shape[0] == 0:
+    d = distances_of(d)
+    if len(d) == 0 if isinstance(d, np.ndarray) else d.n == 0:
         raise ValueError("d has no city: a tour needs one")
     return OptimalTour(**_core.optimal_tour(d, effort, seconds))

@@ -24,6 +24,7 @@
 #include "optimal_tour.h"
 #include "output_cleanup.h"
 #include "output_file.h"
+#include "seed_distances.h"
 #include "tour_bound.h"
 #include "tour_reader.h"
 #include "tour_summary.h"
@@ -229,24 +230,38 @@ std::vector<int32_t> read_tour_file(const std::string& path, int32_t n) {
   return check.tour;
 }
 
-void check_tour(const Matrix& d, const std::vector<int32_t>& tour) {
-  const std::string fault =
-      gerador::tour_fault(tour, static_cast<int32_t>(d.shape(0)));
+// The distances of gerador's instance of (n, seed), held or computed as
+// gerador-tour -n -s holds them, alive as long as the object.
+class SeedInstance {
+ public:
+  explicit SeedInstance(const gerador::SeedDistances& seed_distances) {
+    std::string error;
+    py::gil_scoped_release others_run;
+    if (!gerador::instance_of_seed(seed_distances.n(), seed_distances.seed(),
+                                   &data_, &error)) {
+      throw std::bad_alloc();
+    }
+  }
+  gerador::Distances distances() const { return data_.distances(); }
+
+ private:
+  gerador::InstanceData data_;
+};
+
+int64_t length_of(const gerador::Distances& distances,
+                  const std::vector<int32_t>& tour) {
+  const std::string fault = gerador::tour_fault(tour, distances.n());
   if (!fault.empty()) {
     throw std::invalid_argument(fault);
   }
-}
-
-int64_t tour_length(const Matrix& d, const std::vector<int32_t>& tour) {
-  const gerador::Distances distances = distances_of(d);
-  check_tour(d, tour);
+  py::gil_scoped_release others_run;
   return gerador::tour_length(distances, tour);
 }
 
 // The best bound, as gerador-tour finds it; `enough` a tour's length.
-gerador::LowerBound bound_of(const Matrix& d, int iterations, int64_t enough,
-                             int64_t effort, double seconds) {
-  const gerador::Distances distances = distances_of(d);
+gerador::LowerBound bound_of(const gerador::Distances& distances,
+                             int iterations, int64_t enough, int64_t effort,
+                             double seconds) {
   py::gil_scoped_release others_run;
   gerador::WorkBudget budget(effort, seconds);
   return gerador::best_lower_bound(
@@ -256,17 +271,10 @@ gerador::LowerBound bound_of(const Matrix& d, int iterations, int64_t enough,
       enough, &budget);
 }
 
-int64_t lower_bound(const Matrix& d, int iterations, int64_t effort,
-                    double seconds) {
-  return bound_of(d, iterations, std::numeric_limits<int64_t>::max(), effort,
-                  seconds)
-      .value;
-}
-
-py::dict check(const Matrix& d, const std::vector<int32_t>& tour,
-               int iterations, int64_t effort, double seconds) {
-  const int64_t length = tour_length(d, tour);
-  const gerador::Distances distances = distances_of(d);
+py::dict check_of(const gerador::Distances& distances,
+                  const std::vector<int32_t>& tour, int iterations,
+                  int64_t effort, double seconds) {
+  const int64_t length = length_of(distances, tour);
   gerador::LowerBound bound;
   {
     py::gil_scoped_release others_run;
@@ -288,8 +296,8 @@ py::dict check(const Matrix& d, const std::vector<int32_t>& tour,
   return result;
 }
 
-py::dict optimal_tour(const Matrix& d, int64_t effort, double seconds) {
-  const gerador::Distances distances = distances_of(d);
+py::dict optimal_of(const gerador::Distances& distances, int64_t effort,
+                    double seconds) {
   gerador::OptimalTour found;
   {
     py::gil_scoped_release others_run;
@@ -305,6 +313,93 @@ py::dict optimal_tour(const Matrix& d, int64_t effort, double seconds) {
   result["optimal"] = found.outcome == gerador::OptimalOutcome::kFound;
   result["proof"] = found.why;
   return result;
+}
+
+// Each computation on an array, once it is seen to be an instance's, and
+// on an instance by seed.
+int64_t tour_length(const Matrix& d, const std::vector<int32_t>& tour) {
+  return length_of(distances_of(d), tour);
+}
+int64_t tour_length_by_seed(const gerador::SeedDistances& d,
+                            const std::vector<int32_t>& tour) {
+  // A tour's steps are few: no instance is held for them.
+  return length_of(gerador::Distances(d.n(), &d), tour);
+}
+
+int64_t lower_bound(const Matrix& d, int iterations, int64_t effort,
+                    double seconds) {
+  return bound_of(distances_of(d), iterations,
+                  std::numeric_limits<int64_t>::max(), effort, seconds)
+      .value;
+}
+int64_t lower_bound_by_seed(const gerador::SeedDistances& d, int iterations,
+                            int64_t effort, double seconds) {
+  const SeedInstance instance(d);
+  return bound_of(instance.distances(), iterations,
+                  std::numeric_limits<int64_t>::max(), effort, seconds)
+      .value;
+}
+
+py::dict check(const Matrix& d, const std::vector<int32_t>& tour,
+               int iterations, int64_t effort, double seconds) {
+  return check_of(distances_of(d), tour, iterations, effort, seconds);
+}
+py::dict check_by_seed(const gerador::SeedDistances& d,
+                       const std::vector<int32_t>& tour, int iterations,
+                       int64_t effort, double seconds) {
+  const SeedInstance instance(d);
+  return check_of(instance.distances(), tour, iterations, effort, seconds);
+}
+
+py::dict optimal_tour(const Matrix& d, int64_t effort, double seconds) {
+  return optimal_of(distances_of(d), effort, seconds);
+}
+py::dict optimal_tour_by_seed(const gerador::SeedDistances& d, int64_t effort,
+                              double seconds) {
+  const SeedInstance instance(d);
+  return optimal_of(instance.distances(), effort, seconds);
+}
+
+using Indices = py::array_t<int64_t, py::array::c_style | py::array::forcecast>;
+
+// The distances of the pairs (rows[k], columns[k]), cities from 0, as a
+// flat int32 array.
+py::array_t<int32_t> pairs_of_seed(const gerador::SeedDistances& d,
+                                   const Indices& rows, const Indices& columns) {
+  const py::ssize_t count = rows.size();
+  if (columns.size() != count) {
+    throw std::invalid_argument("as many rows as columns are needed");
+  }
+  py::array_t<int32_t> out(count);
+  const int64_t* i = rows.data();
+  const int64_t* j = columns.data();
+  int32_t* values = out.mutable_data();
+  bool cities = true;
+  {
+    py::gil_scoped_release others_run;
+    for (py::ssize_t k = 0; k < count && cities; ++k) {
+      cities = i[k] >= 0 && i[k] < d.n() && j[k] >= 0 && j[k] < d.n();
+      values[k] = cities ? d.at(static_cast<int32_t>(i[k]),
+                                static_cast<int32_t>(j[k]))
+                         : 0;
+    }
+  }
+  if (!cities) {
+    throw py::index_error("a city is 0 to n - 1");
+  }
+  return out;
+}
+
+// Row i whole, a city, as an int32 array.
+py::array_t<int32_t> row_of_seed(const gerador::SeedDistances& d, int32_t i) {
+  if (i < 0 || i >= d.n()) {
+    throw py::index_error("a city is 0 to n - 1");
+  }
+  py::array_t<int32_t> out(d.n());
+  int32_t* values = out.mutable_data();
+  py::gil_scoped_release others_run;
+  d.row(i, values);
+  return out;
 }
 
 }  // namespace
@@ -339,9 +434,19 @@ PYBIND11_MODULE(_core, module) {
   module.def("write", &write_instance);
   module.def("read_tour", &read_tour_file);
   module.def("tour_length", &tour_length);
+  module.def("tour_length", &tour_length_by_seed);
   module.def("lower_bound", &lower_bound);
+  module.def("lower_bound", &lower_bound_by_seed);
   module.def("check", &check);
+  module.def("check", &check_by_seed);
   module.def("optimal_tour", &optimal_tour);
+  module.def("optimal_tour", &optimal_tour_by_seed);
+  py::class_<gerador::SeedDistances>(module, "SeedDistances")
+      .def(py::init<int32_t, uint32_t>())
+      .def_property_readonly("n", &gerador::SeedDistances::n)
+      .def_property_readonly("seed", &gerador::SeedDistances::seed)
+      .def("pairs", &pairs_of_seed)
+      .def("row", &row_of_seed);
   module.def("write_descriptor", &write_descriptor);
   module.def("end_on_signals", &end_on_signals);
   module.def("summarize", &summarize);
