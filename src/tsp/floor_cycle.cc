@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "splitmix.h"
+
 namespace gerador {
 namespace {
 
@@ -13,19 +15,12 @@ constexpr int64_t kRandomProbes = 4096;
 // most this many; a partner among them is as likely as among all.
 constexpr int64_t kRotationWindow = 16384;
 
-// A fixed generator of its own (splitmix64), so that the search repeats.
+// Picks from a generator of fixed seed, so that the search repeats.
 class Picks {
  public:
   explicit Picks(uint64_t seed) : state_(seed) {}
   // A number from 0 to bound - 1, bound > 0.
-  uint64_t below(uint64_t bound) {
-    state_ += 0x9E3779B97F4A7C15ULL;
-    uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    z ^= z >> 31;
-    return z % bound;
-  }
+  uint64_t below(uint64_t bound) { return splitmix_next(&state_) % bound; }
 
  private:
   uint64_t state_;

@@ -1,7 +1,9 @@
 // A shortest tour of an instance too large to hold, where one runs along
 // its cheapest pairs: a Hamiltonian cycle of the graph of the pairs at the
 // least distance, found by extending a path and rotating it (Posa), one
-// probed pair at a time, without ever listing the graph.
+// probed pair at a time, without ever listing the graph. cycle_within_slack
+// (cheap_cycle.h) lists its pairs first, a look at every pair, which an
+// instance of a million cities cannot afford.
 #ifndef GERADOR_FLOOR_CYCLE_H_
 #define GERADOR_FLOOR_CYCLE_H_
 
