@@ -16,17 +16,18 @@ namespace {
 
 using gerador::InstanceFormat;
 
-// The whole text, made in blocks of `room` bytes.
+// The whole text, made in blocks of `room` bytes, from the triangle or,
+// computed, from the seed alone.
 std::string text_in_blocks(InstanceFormat format, int32_t n, uint32_t seed,
-                           size_t room) {
+                           size_t room, bool computed = false) {
   gerador::Triangle triangle = gerador::allocate_triangle(n);
   EXPECT_TRUE(triangle);
   const std::atomic<bool> no_stop{false};
   EXPECT_TRUE(
       gerador::fill_triangle(triangle.get(), n, seed, no_stop, nullptr));
   gerador::InstanceText text;
-  EXPECT_TRUE(gerador::start_instance_text(&text, format, n, seed,
-                                           triangle.get(), nullptr));
+  EXPECT_TRUE(gerador::start_instance_text(
+      &text, format, n, seed, computed ? nullptr : triangle.get(), nullptr));
   std::string whole;
   std::vector<char> block(room);
   for (bool last = false; !last;) {
@@ -159,11 +160,38 @@ namespace {
 // larger count, and never less than one row.
 TEST(InstanceTextTest, TheBandStaysWithinItsCap) {
   constexpr uint64_t kCap = uint64_t{8} << 20;
-  EXPECT_EQ(gerador::instance_text_bytes(1000), uint64_t{64} * 1000);
-  EXPECT_EQ(gerador::instance_text_bytes(131072), kCap);
-  EXPECT_LE(gerador::instance_text_bytes(200000), kCap);
-  EXPECT_GT(gerador::instance_text_bytes(200000), kCap - 200000);
-  EXPECT_EQ(gerador::instance_text_bytes(INT32_MAX), uint64_t{INT32_MAX});
+  EXPECT_EQ(gerador::instance_text_bytes(1000, false), uint64_t{64} * 1000);
+  EXPECT_EQ(gerador::instance_text_bytes(131072, false), kCap);
+  EXPECT_LE(gerador::instance_text_bytes(200000, false), kCap);
+  EXPECT_GT(gerador::instance_text_bytes(200000, false), kCap - 200000);
+  EXPECT_EQ(gerador::instance_text_bytes(INT32_MAX, false),
+            uint64_t{INT32_MAX});
+  // Computed, the strips of the rows above beside the band.
+  EXPECT_EQ(gerador::instance_text_bytes(200000, true),
+            2 * gerador::instance_text_bytes(200000, false));
+}
+
+// Computed from the seed, every format's text is the held triangle's,
+// byte for byte: counts around the 16-by-16 tiles and the 64-row bands,
+// bands that meet the diagonal, and blocks that end mid-token.
+TEST(InstanceTextTest, ComputedTextIsTheHeldTextByteForByte) {
+  const InstanceFormat formats[] = {InstanceFormat::kTxt,
+                                    InstanceFormat::kTsplib,
+                                    InstanceFormat::kTsplibUpper,
+                                    InstanceFormat::kNpy};
+  for (const InstanceFormat format : formats) {
+    for (const int32_t n : {0, 1, 2, 15, 16, 17, 63, 64, 65, 130, 1000}) {
+      for (const uint32_t seed : {0U, 1765886400U, 4294967295U}) {
+        for (const size_t room : {size_t{1024}, size_t{1} << 16}) {
+          SCOPED_TRACE("format " + std::to_string(static_cast<int>(format)) +
+                       ", n " + std::to_string(n) + ", seed " +
+                       std::to_string(seed) + ", room " + std::to_string(room));
+          ASSERT_EQ(text_in_blocks(format, n, seed, room, true),
+                    text_in_blocks(format, n, seed, room));
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ constexpr uint64_t kNone = UINT64_MAX;
 // needs a batch the size of the machine's memory.
 TEST(MemoryPlanTest, JobsFromWhatTheMachineGives) {
   // An instance of 10000 cities fills 49995000 + 640000 + 6 MiB bytes.
-  const uint64_t each = gerador::instance_memory(10000);
+  const uint64_t each = gerador::instance_memory(10000, false);
   ASSERT_EQ(each, uint64_t{49995000} + 640000 + 6 * kMiB);
   struct Case {
     const char* what;
@@ -54,13 +54,21 @@ TEST(MemoryPlanTest, JobsFromWhatTheMachineGives) {
        {kNone, 2 * each + 200 * kMiB, 8 * kMiB, 0},
        2,
        ""},
-      {"not even one",
+      {"not even one held: computed as written",
        1,
        1,
        {each - 1, kNone, 8 * kMiB, 64 * kMiB},
+       1,
+       "instances of 10000 cities are computed as they are written, not "
+       "held: an instance of 10000 cities takes 56.9 MB, and 56.9 MB can be "
+       "had"},
+      {"not even one computed",
+       1,
+       1,
+       {kMiB, kNone, 8 * kMiB, 64 * kMiB},
        0,
        "out/n10000-s7.txt: not enough memory: an instance of 10000 cities "
-       "takes 56.9 MB, and 56.9 MB can be had"},
+       "takes 56.9 MB, and "},
       {"no address space for one",
        1,
        1,
@@ -73,6 +81,8 @@ TEST(MemoryPlanTest, JobsFromWhatTheMachineGives) {
     const gerador::JobPlan plan = gerador::plan_jobs(
         c.asked, c.instances, 10000, "out/n10000-s7.txt", c.given);
     EXPECT_EQ(plan.jobs, c.jobs);
+    EXPECT_EQ(plan.computed,
+              std::string(c.what) == "not even one held: computed as written");
     const std::string& said = c.jobs == 0 ? plan.refusal : plan.lowered;
     EXPECT_EQ(said.substr(0, std::string(c.said).size()), c.said);
     EXPECT_EQ(said.empty(), std::string(c.said).empty()) << said;

@@ -53,9 +53,10 @@ TEST(SeedDistances, JumpsAreTheStepsComposed) {
                              ~uint64_t{0}};
   for (const uint64_t state : {uint64_t{0}, uint64_t{7}, ~uint64_t{0}}) {
     for (const uint64_t count : counts) {
-      gerador::RandomStream stream{state};
-      gerador::skip_stream(&stream, count);
-      EXPECT_EQ(gerador::jump_state(state, count), stream.state)
+      // step_map composes the powers of the one step along count's bits.
+      const gerador::StepMap map = gerador::step_map(count);
+      EXPECT_EQ(gerador::jump_state(state, count),
+                state * map.multiplier + map.increment)
           << state << " after " << count;
     }
   }

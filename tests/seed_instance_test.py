@@ -7,10 +7,13 @@ generator written again in tsp_oracle.py.
     seed_instance_test.py GERADOR_TOUR GERADOR_BATCH
 """
 
+import hashlib
 import os
+import resource
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import numpy as np
@@ -33,6 +36,14 @@ def tsplib_tour_cities(path):
     body = text.split(b"TOUR_SECTION\n")[1].split()
     assert body[-2:] == [b"-1", b"EOF"], body[-2:]
     return np.array(body[:-2], dtype=np.int64) - 1
+
+
+def file_hash(path):
+    digest = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
 
 
 class SeedInstanceTest(unittest.TestCase):
@@ -124,6 +135,48 @@ class SeedInstanceTest(unittest.TestCase):
             n, 7, cities, np.roll(cities, -1)).sum()))
         self.assertEqual((row["bound"], row["optimal"], row["proof"]),
                          (str(45 * n), "no", "every distance is at least 45"))
+
+    def test_a_batch_too_large_to_hold_is_computed_as_written(self):
+        # Under an address-space limit (ulimit -v) that no triangle of
+        # 20000 cities (200 MB) fits, the batch computes the instance from
+        # its seed as it writes it: the same bytes as the triangle gives,
+        # in a few megabytes, and says so.
+        n, seed, limit = 20000, 1765886400, 256 << 20
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+        said_path = os.path.join(self.dir, "said")
+        start = time.monotonic()
+        with open(said_path, "w") as said:
+            child = subprocess.Popen(
+                [BATCH, "-n", str(n), "-s", str(seed), "-o", "computed"],
+                cwd=self.dir, stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=said, preexec_fn=limited)
+        pid = 0
+        try:
+            while pid == 0:
+                pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+                if pid == 0 and time.monotonic() - start > CHILD_TIMEOUT:
+                    self.fail(f"the batch ran past {CHILD_TIMEOUT} s")
+                time.sleep(0.01)
+        finally:
+            if pid == 0:
+                child.kill()
+                os.waitpid(child.pid, 0)
+        with open(said_path) as f:
+            said = f.read()
+        self.assertEqual(os.waitstatus_to_exitcode(status), 0, said)
+        self.assertTrue(said.startswith(
+            f"gerador-batch: instances of {n} cities are computed as they "
+            "are written, not held: an instance of 20000 cities takes "), said)
+        self.assertLess(usage.ru_maxrss * 1024, 64 << 20)
+        held = run(BATCH, ["-n", str(n), "-s", str(seed), "-o", "held"],
+                   self.dir)
+        self.assertEqual((held.returncode, held.stderr), (0, ""))
+        name = f"n{n}-s{seed}.txt"
+        self.assertEqual(file_hash(os.path.join(self.dir, "computed", name)),
+                         file_hash(os.path.join(self.dir, "held", name)))
 
     def test_usage(self):
         for args, said in (

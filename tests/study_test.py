@@ -67,8 +67,8 @@ class StudyPartTest(unittest.TestCase):
         with open(solver, "w") as f:
             f.write(SOLVER)
         os.chmod(solver, 0o755)
-        self.env = dict(os.environ, PATH=BUILD + os.pathsep +
-                        os.environ["PATH"], SOLVER="./stand-in",
+        # The build under test, not the one beside examples/.
+        self.env = dict(os.environ, GERADOR_BIN=BUILD, SOLVER="./stand-in",
                         COUNTS="8,9", SEEDS="10-19", TIMEOUT="5",
                         PIDS=self.pids, TMPDIR=self.temporary)
 
@@ -191,10 +191,21 @@ seq 0 $((n - 1)); echo 0
         done = self.study("1", "1")
         self.assertEqual((done.returncode, done.stdout), (2, ""))
         self.assertIn("SOLVER ./no-such-solver: no such program", done.stderr)
+        # Without SOLVER, the stand-in answers, and says so.
         del self.env["SOLVER"]
         done = self.study("1", "1")
-        self.assertEqual((done.returncode, done.stdout), (1, ""))
-        self.assertIn("set SOLVER", done.stderr)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        rows = done.stdout.splitlines()
+        self.assertEqual(len(rows), 20)
+        self.assertTrue(all(".in-order.tour\tyes\t" in row for row in rows),
+                        rows)
+        self.assertRegex(done.stderr, r"no SOLVER given: the stand-in "
+                         r"\S*examples/solvers/in-order\.sh answers")
+        self.env["GERADOR_BIN"] = self.dir
+        done = self.study("1", "1")
+        self.assertEqual((done.returncode, done.stdout), (2, ""))
+        self.assertIn(f"GERADOR_BIN {self.dir} holds no gerador-batch",
+                      done.stderr)
 
 
 def png_size(path):

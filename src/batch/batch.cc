@@ -14,6 +14,7 @@
 #include "message.h"
 #include "optimal_tour.h"
 #include "progress.h"
+#include "seed_distances.h"
 #include "seed_order.h"
 #include "stop.h"
 #include "triangle.h"
@@ -25,6 +26,7 @@ namespace {
 // The instances not yet taken, in the batch's order, this part's only.
 struct WorkQueue {
   const BatchOptions* options;
+  bool computed = false;  // instances computed as they are written, not held
   std::mutex lock;
   uint64_t next_position = 0;
   uint64_t end = 0;
@@ -46,10 +48,16 @@ bool take_instance(WorkQueue* queue, Instance* instance, uint64_t* taken) {
 }
 
 // A shortest tour of the instance within the batch's budget, counted on
-// the progress line; the batch's stop ends it.
+// the progress line; the batch's stop ends it. The search runs on the
+// instance as gerador-tour -n -s holds it, so that the two give one
+// answer: its triangle up to kMostHeldCities cities, computed above.
 OptimalTour search_optimal(const BatchOptions& options,
                            const Instance& instance, const uint8_t* triangle,
                            Progress* progress) {
+  const SeedDistances computed(instance.n, instance.seed);
+  const Distances distances = instance.n > kMostHeldCities
+                                  ? Distances(instance.n, &computed)
+                                  : Distances(instance.n, triangle);
   SearchOptions search;
   search.effort = options.effort;
   search.seconds = options.time_limit;
@@ -59,8 +67,7 @@ OptimalTour search_optimal(const BatchOptions& options,
     count_effort(progress, news.effort - counted);
     counted = news.effort;
   };
-  const OptimalTour found =
-      find_optimal_tour(Distances(instance.n, triangle), search);
+  const OptimalTour found = find_optimal_tour(distances, search);
   count_search(progress, found.outcome == OptimalOutcome::kFound, found.effort,
                counted);
   return found;
@@ -68,17 +75,26 @@ OptimalTour search_optimal(const BatchOptions& options,
 
 // Writes the instance's text to fp, stopping when the batch does. With
 // --optimal, then looks for a shortest tour of it, as *optimal.
+// Computed, the instance's text is made from its seed as it is written,
+// and its triangle is held only for a search that needs it.
 Result write_instance(const BatchOptions& options, const Instance& instance,
-                      FILE* fp, Progress* progress, OptimalTour* optimal) {
+                      bool computed, FILE* fp, Progress* progress,
+                      OptimalTour* optimal) {
   const uint64_t cells =
       static_cast<uint64_t>(instance.n) * static_cast<uint64_t>(instance.n);
   const bool large = cells >= kHelperThreadCells;
-  Triangle triangle = allocate_triangle(instance.n);
+  const bool searched_held = options.optimal && instance.n <= kMostHeldCities;
+  Triangle triangle;
+  if (!computed || searched_held) {
+    triangle = allocate_triangle(instance.n);
+    if (!triangle) {
+      return failed("not enough memory", 0);
+    }
+  }
   FillProgress filled;
   InstanceText text;
-  if (!triangle ||
-      !start_instance_text(&text, options.format, instance.n, instance.seed,
-                           triangle.get(), &filled)) {
+  if (!start_instance_text(&text, options.format, instance.n, instance.seed,
+                           computed ? nullptr : triangle.get(), &filled)) {
     return failed("not enough memory", 0);
   }
   // The filler stops at the batch's stop, or at this instance's failure.
@@ -90,10 +106,10 @@ Result write_instance(const BatchOptions& options, const Instance& instance,
   // A large triangle is filled by a thread of its own, a few rows ahead of
   // the text that reads it; a small one before.
   std::thread filler;
-  if (large) {
+  if (triangle && large) {
     filler = start_helper_thread(fill);
   }
-  if (!filler.joinable()) {
+  if (triangle && !filler.joinable()) {
     fill();
   }
   const FormatBlock format_block = [&](char* block, size_t room, size_t* length,
@@ -127,7 +143,7 @@ Result write_instance(const BatchOptions& options, const Instance& instance,
 }
 
 // Makes one instance's file and puts it in place.
-Result make_instance(const BatchOptions& options, size_t slot,
+Result make_instance(const BatchOptions& options, bool computed, size_t slot,
                      const Instance& instance, Progress* progress,
                      OptimalTour* optimal) {
   HiddenFile file;
@@ -137,7 +153,8 @@ Result make_instance(const BatchOptions& options, size_t slot,
   if (!result.done()) {
     return result;
   }
-  result = write_instance(options, instance, file.fp, progress, optimal);
+  result =
+      write_instance(options, instance, computed, file.fp, progress, optimal);
   if (result.done()) {
     return put_in_place(&file);
   }
@@ -174,7 +191,8 @@ void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
     OptimalTour optimal;
     std::string name =
         instance_file_name(options.format, instance.n, instance.seed);
-    Result result = make_instance(options, slot, instance, progress, &optimal);
+    Result result = make_instance(options, queue->computed, slot, instance,
+                                  progress, &optimal);
     std::vector<std::string> paths;
     if (result.done()) {
       paths.push_back(path_in_folder(options.directory, name));
@@ -232,7 +250,7 @@ int list_batch(const BatchOptions& options) {
   return 0;
 }
 
-int run_batch(const BatchOptions& options, unsigned jobs) {
+int run_batch(const BatchOptions& options, unsigned jobs, bool computed) {
   const uint64_t seeds = seeds_per_count(options);
   uint64_t expected = 0;
   uint64_t instances = 0;
@@ -250,6 +268,7 @@ int run_batch(const BatchOptions& options, unsigned jobs) {
 
   WorkQueue queue;
   queue.options = &options;
+  queue.computed = computed;
   queue.end = options.counts.size() * seeds;
   std::vector<std::thread> workers;
   for (size_t slot = 0; slot < jobs; ++slot) {

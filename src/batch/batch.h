@@ -16,8 +16,10 @@ namespace gerador {
 // signal does the same, then ends the process by that signal. With
 // --optimal, an instance whose search ends undecided gets no tour file and
 // a line on standard error, and the status is then kUndecidedStatus.
+// Computed, the instances are made from their seeds as they are written,
+// none held (memory_plan.h).
 constexpr int kUndecidedStatus = 3;
-int run_batch(const BatchOptions& options, unsigned jobs);
+int run_batch(const BatchOptions& options, unsigned jobs, bool computed);
 
 // Prints a line for each instance of the batch's part, in the batch's
 // order: its count, its seed and the path of its file, then, with

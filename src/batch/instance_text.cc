@@ -12,6 +12,8 @@
 
 #include "matrix_text.h"
 #include "matriz.h"
+#include "distance_fill.h"
+#include "random.h"
 #include "prefetch.h"
 #include "token_text.h"
 
@@ -28,6 +30,9 @@ constexpr uint64_t kBandBytes = uint64_t{8} << 20;
 
 // How far ahead the band asks for the rows of the triangle it will read.
 constexpr size_t kPrefetchRows = 8;
+
+// Computed, the strips of the rows above made at once.
+constexpr size_t kStripsAtOnce = 16;
 
 constexpr char kTrailer[] = "EOF\n";
 constexpr size_t kTrailerLength = sizeof kTrailer - 1;
@@ -103,11 +108,13 @@ void turn_over(__m128i* rows) {
 }
 
 // Left of the diagonal, the band's rows k < rows, columns j < first, a
-// tile of 16 by 16 at a time: 16 strips of the triangle's rows j to j + 15
-// read whole, turned over, and written as 16 strips of the band's rows.
-// Returns how many of the band's rows and of the columns it filled.
+// tile of 16 by 16 at a time: 16 strips, strip_of(j) to strip_of(j + 15),
+// the entries of column j for the band's rows, read whole, turned over,
+// and written as 16 strips of the band's rows. Returns how many of the
+// band's rows and of the columns it filled.
+template <typename StripOf>
 std::pair<size_t, size_t> mirror_tiles(uint8_t* band, size_t n,
-                                       const uint8_t* triangle, size_t first,
+                                       const StripOf& strip_of, size_t first,
                                        size_t rows) {
   const size_t tiled_rows = rows / kTile * kTile;
   const size_t tiled_columns = first / kTile * kTile;
@@ -116,16 +123,14 @@ std::pair<size_t, size_t> mirror_tiles(uint8_t* band, size_t n,
     // The rows above are far apart and not in cache: asking for the next
     // tiles' strips now lets their loads overlap this copying.
     for (size_t t = 0; t < kTile && j0 + kTile + t < first; ++t) {
-      const size_t j = j0 + kTile + t;
-      const uint8_t* ahead = triangle + draws_before_row(n, j) + first - j - 1;
+      const uint8_t* ahead = strip_of(j0 + kTile + t);
       prefetch_for_read(ahead);
       prefetch_for_read(ahead + kBandRows - 1);
     }
     for (size_t k0 = 0; k0 < tiled_rows; k0 += kTile) {
       for (size_t t = 0; t < kTile; ++t) {
-        const size_t j = j0 + t;
-        tile[t] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-            triangle + draws_before_row(n, j) + first + k0 - j - 1));
+        tile[t] = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(strip_of(j0 + t) + k0));
       }
       turn_over(tile);
       for (size_t u = 0; u < kTile; ++u) {
@@ -138,6 +143,37 @@ std::pair<size_t, size_t> mirror_tiles(uint8_t* band, size_t n,
 }
 #endif
 
+// Left of the diagonal, entry (i, j) of the band's rows is (j, i):
+// strip_of(j) gives the entries of column j for the band's rows side by
+// side, from row `first` on. Whole tiles are turned over in registers;
+// what they leave, entry by entry.
+template <typename StripOf>
+void mirror_left(uint8_t* band, size_t n, size_t first, size_t rows,
+                 const StripOf& strip_of) {
+  size_t tiled_rows = 0;
+  size_t tiled_columns = 0;
+#if defined(__SSE2__)
+  std::tie(tiled_rows, tiled_columns) =
+      mirror_tiles(band, n, strip_of, first, rows);
+#endif
+  for (size_t j = 0; j < first + rows; ++j) {
+    // The strips of the rows above are far apart and not in cache: asking
+    // for them a few rows ahead lets the loads overlap this copying.
+    if (j >= tiled_columns && j + kPrefetchRows < first) {
+      const uint8_t* ahead = strip_of(j + kPrefetchRows);
+      prefetch_for_read(ahead);
+      prefetch_for_read(ahead + kBandRows - 1);
+    }
+    const uint8_t* strip = strip_of(j);
+    const size_t from = j < tiled_columns ? tiled_rows
+                        : j < first       ? 0
+                                          : j - first + 1;
+    for (size_t k = from; k < rows; ++k) {
+      band[k * n + j] = strip[k];
+    }
+  }
+}
+
 // Fills the band with the whole rows from text->next_row on.
 void make_band(InstanceText* text) {
   const size_t n = static_cast<size_t>(text->n);
@@ -145,39 +181,50 @@ void make_band(InstanceText* text) {
   const size_t rows =
       std::min(static_cast<size_t>(band_rows_for(text->n)), n - first);
   uint8_t* band = text->band.get();
-  const uint8_t* triangle = text->triangle;
-  wait_until_filled(text->progress, draws_before_row(n, first + rows));
-  for (size_t k = 0; k < rows; ++k) {
-    const size_t i = first + k;
-    uint8_t* row = band + k * n;
-    row[i] = 0;
-    std::memcpy(row + i + 1, triangle + draws_before_row(n, i), n - 1 - i);
-  }
-  // Left of the diagonal, entry (i, j) is the triangle's (j, i): row j of
-  // the triangle holds the entries of the band's rows side by side. Whole
-  // tiles are turned over in registers; what they leave, entry by entry.
-  size_t tiled_rows = 0;
-  size_t tiled_columns = 0;
-#if defined(__SSE2__)
-  std::tie(tiled_rows, tiled_columns) =
-      mirror_tiles(band, n, triangle, first, rows);
-#endif
-  for (size_t j = 0; j < first + rows; ++j) {
-    // The rows above are far apart and not in cache: asking for their
-    // strips a few rows ahead lets the loads overlap this copying.
-    if (j >= tiled_columns && j + kPrefetchRows < first) {
-      const uint8_t* ahead = triangle + draws_before_row(n, j + kPrefetchRows) +
-                             first - (j + kPrefetchRows) - 1;
-      prefetch_for_read(ahead);
-      prefetch_for_read(ahead + kBandRows - 1);
+  if (text->triangle == nullptr) {
+    // Computed: each row's part right of the diagonal is a run of the
+    // seed's sequence, and so is each row above's part in the band's
+    // columns, one jump to its start each.
+    for (size_t k = 0; k < rows; ++k) {
+      const size_t i = first + k;
+      band[k * n + i] = 0;
+      RandomStream stream = stream_of_seed(text->seed, draws_before_row(n, i));
+      next_distances(&stream, band + k * n + i + 1, n - 1 - i);
     }
-    const uint8_t* above = triangle + draws_before_row(n, j);
-    const size_t from = j < tiled_columns ? tiled_rows
-                        : j < first       ? 0
-                                          : j - first + 1;
-    for (size_t k = from; k < rows; ++k) {
-      band[k * n + j] = above[first + k - j - 1];
+    // The strips, kStripsAtOnce at a time: short runs of streams that do
+    // not wait on each other, so that their steps overlap.
+    uint8_t* strips = text->strips.get();
+    for (size_t j0 = 0; j0 < first; j0 += kStripsAtOnce) {
+      const size_t count = std::min(kStripsAtOnce, first - j0);
+      uint64_t states[kStripsAtOnce];
+      for (size_t t = 0; t < count; ++t) {
+        const size_t j = j0 + t;
+        states[t] =
+            jump_state(text->seed, draws_before_row(n, j) + first - j - 1);
+      }
+      for (size_t k = 0; k < rows; ++k) {
+        for (size_t t = 0; t < count; ++t) {
+          states[t] = states[t] * kMultiplier + kIncrement;
+          strips[(j0 + t) * rows + k] =
+              static_cast<uint8_t>(distance_of(draw_of(states[t])));
+        }
+      }
     }
+    mirror_left(band, n, first, rows, [&](size_t j) -> const uint8_t* {
+      return j < first ? strips + j * rows : band + (j - first) * n + first;
+    });
+  } else {
+    const uint8_t* triangle = text->triangle;
+    wait_until_filled(text->progress, draws_before_row(n, first + rows));
+    for (size_t k = 0; k < rows; ++k) {
+      const size_t i = first + k;
+      uint8_t* row = band + k * n;
+      row[i] = 0;
+      std::memcpy(row + i + 1, triangle + draws_before_row(n, i), n - 1 - i);
+    }
+    mirror_left(band, n, first, rows, [&](size_t j) {
+      return triangle + draws_before_row(n, j) + first - j - 1;
+    });
   }
   text->band_rows = static_cast<int32_t>(rows);
   text->band_row = 0;
@@ -193,8 +240,15 @@ bool start_line(InstanceText* text) {
       return false;
     }
     const size_t i = static_cast<size_t>(text->next_row++);
-    wait_until_filled(text->progress, draws_before_row(n, i + 1));
-    text->next = text->triangle + draws_before_row(n, i);
+    if (text->triangle == nullptr) {
+      uint8_t* row = text->band.get();
+      RandomStream stream = stream_of_seed(text->seed, draws_before_row(n, i));
+      next_distances(&stream, row, n - 1 - i);
+      text->next = row;
+    } else {
+      wait_until_filled(text->progress, draws_before_row(n, i + 1));
+      text->next = text->triangle + draws_before_row(n, i);
+    }
     text->line_end = text->next + (n - 1 - i);
     return true;
   }
@@ -214,8 +268,11 @@ bool start_line(InstanceText* text) {
 
 }  // namespace
 
-uint64_t instance_text_bytes(int32_t n) {
-  return static_cast<uint64_t>(band_rows_for(n)) * static_cast<uint64_t>(n);
+uint64_t instance_text_bytes(int32_t n, bool computed) {
+  const uint64_t band =
+      static_cast<uint64_t>(band_rows_for(n)) * static_cast<uint64_t>(n);
+  // Computed, the band's strips of the rows above are made beside it.
+  return computed ? 2 * band : band;
 }
 
 bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
@@ -223,6 +280,7 @@ bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
                          FillProgress* progress) {
   text->format = format;
   text->n = n;
+  text->seed = seed;
   text->triangle = triangle;
   text->progress = progress;
   if (format == InstanceFormat::kTxt) {
@@ -233,9 +291,22 @@ bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
   } else {
     text->header = batch_tsplib_header(format, n, seed);
   }
-  if (full_matrix(format) && n > 0) {
-    text->band.reset(new (std::nothrow) uint8_t[instance_text_bytes(n)]);
+  if (n == 0) {
+    return true;
+  }
+  const uint64_t band =
+      static_cast<uint64_t>(band_rows_for(n)) * static_cast<uint64_t>(n);
+  // The upper triangle's rows are the triangle's own, or computed one at
+  // a time into the band's memory.
+  if (full_matrix(format) || triangle == nullptr) {
+    text->band.reset(new (std::nothrow) uint8_t[band]);
     if (!text->band) {
+      return false;
+    }
+  }
+  if (full_matrix(format) && triangle == nullptr) {
+    text->strips.reset(new (std::nothrow) uint8_t[band]);
+    if (!text->strips) {
       return false;
     }
   }

@@ -18,6 +18,9 @@ namespace gerador {
 struct InstanceText {
   InstanceFormat format;
   int32_t n;
+  uint32_t seed;
+  // The triangle held, or null where the distances are computed from the
+  // seed as they are written.
   const uint8_t* triangle;
   FillProgress* progress;
   std::string header;
@@ -30,17 +33,23 @@ struct InstanceText {
   // Rows next_row - band_rows to next_row - 1, whole, n bytes each, for
   // the formats that write the full matrix.
   std::unique_ptr<uint8_t[]> band;
+  // Computed: the entries of the rows above in the band's columns, the
+  // band's rows of each side by side.
+  std::unique_ptr<uint8_t[]> strips;
   int32_t band_rows = 0;
   int32_t band_row = 0;
   bool trailer_written = false;
 };
 
-// The bytes that start_instance_text takes beside the triangle, at most.
-uint64_t instance_text_bytes(int32_t n);
+// The bytes that start_instance_text takes beside the triangle, at most;
+// computed, with no triangle at all.
+uint64_t instance_text_bytes(int32_t n, bool computed);
 
 // Prepares the text of the instance of n cities and this seed. The text
 // reads each row of the triangle once progress (if not null) says it is
-// filled. Returns false when its working memory cannot be had.
+// filled; where triangle is null, it computes the rows from the seed as
+// it writes them, the same bytes. Returns false when its working memory
+// cannot be had.
 bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
                          uint32_t seed, const uint8_t* triangle,
                          FillProgress* progress);

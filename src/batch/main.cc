@@ -73,5 +73,5 @@ int main(int argc, char** argv) {
     gerador::say(gerador::message_of(folder));
     return 1;
   }
-  return gerador::run_batch(options, plan.jobs);
+  return gerador::run_batch(options, plan.jobs, plan.computed);
 }

@@ -33,13 +33,37 @@ std::string figure(uint64_t bytes) {
 
 }  // namespace
 
-uint64_t instance_memory(int32_t n) {
-  return triangle_bytes(n) + instance_text_bytes(n) + kInstanceOverhead;
+uint64_t instance_memory(int32_t n, bool computed) {
+  return (computed ? 0 : triangle_bytes(n)) + instance_text_bytes(n, computed) +
+         kInstanceOverhead;
 }
 
 JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
                   const std::string& largest_path, const MemoryGiven& given) {
-  const uint64_t each = instance_memory(largest);
+  JobPlan held = plan_jobs_of(asked, instances, largest, largest_path, given,
+                              false);
+  if (held.jobs > 0) {
+    return held;
+  }
+  // Where not even one triangle fits, the instances are computed from
+  // their seed as they are written: the same bytes, a band's memory.
+  JobPlan computed =
+      plan_jobs_of(asked, instances, largest, largest_path, given, true);
+  if (computed.jobs == 0) {
+    return held;
+  }
+  const std::string why = "instances of " + std::to_string(largest) +
+                          " cities are computed as they are written, not "
+                          "held: " + held.refusal.substr(held.refusal.find(
+                                         "an instance of"));
+  computed.lowered = computed.lowered.empty() ? why : why + "; " + computed.lowered;
+  return computed;
+}
+
+JobPlan plan_jobs_of(unsigned asked, uint64_t instances, int32_t largest,
+                     const std::string& largest_path, const MemoryGiven& given,
+                     bool computed) {
+  const uint64_t each = instance_memory(largest, computed);
   const uint64_t threads_of_job =
       saturating_sum(saturating_product(kThreadsPerJob, given.thread_stack),
                      saturating_product(kHeapsPerJob, given.thread_heap));
@@ -58,6 +82,7 @@ JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
   const uint64_t fitting = can_be_had / takes;
 
   JobPlan plan;
+  plan.computed = computed;
   if (fitting == 0) {
     plan.refusal = largest_path + ": not enough memory: an instance of " +
                    std::to_string(largest) + " cities takes " + figure(takes) +

@@ -26,11 +26,13 @@ struct MemoryGiven {
 // Asks the system. A figure it cannot tell is UINT64_MAX.
 MemoryGiven memory_given();
 
-// The memory one instance of n cities fills while it is made and written.
-uint64_t instance_memory(int32_t n);
+// The memory one instance of n cities fills while it is made and written:
+// its triangle, held, and its text's; computed, its text's alone.
+uint64_t instance_memory(int32_t n, bool computed);
 
 struct JobPlan {
   unsigned jobs = 0;    // 0: not even one instance fits
+  bool computed = false;  // the instances computed as they are written
   std::string lowered;  // the line that says so when memory lowered jobs
   std::string refusal;  // with jobs 0: why, naming the instance
 };
@@ -38,9 +40,15 @@ struct JobPlan {
 // Plans `asked` jobs for `instances` instances whose largest has `largest`
 // cities and is first written at largest_path: no more jobs than
 // instances, and no more than fit in what is given, counting each job's
-// instance and threads.
+// instance and threads. Where not even one instance held fits, its
+// instances are computed as they are written, and the plan says so.
 JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
                   const std::string& largest_path, const MemoryGiven& given);
+
+// The same with the instances held, or computed.
+JobPlan plan_jobs_of(unsigned asked, uint64_t instances, int32_t largest,
+                     const std::string& largest_path, const MemoryGiven& given,
+                     bool computed);
 
 // The POSIX platform's arithmetic, apart from the files it reads.
 
