@@ -164,6 +164,8 @@ class SeedInstanceTest(unittest.TestCase):
             if pid == 0:
                 child.kill()
                 os.waitpid(child.pid, 0)
+                status = 0
+            child.returncode = os.waitstatus_to_exitcode(status)
         with open(said_path) as f:
             said = f.read()
         self.assertEqual(os.waitstatus_to_exitcode(status), 0, said)
@@ -177,6 +179,61 @@ class SeedInstanceTest(unittest.TestCase):
         name = f"n{n}-s{seed}.txt"
         self.assertEqual(file_hash(os.path.join(self.dir, "computed", name)),
                          file_hash(os.path.join(self.dir, "held", name)))
+
+    def test_the_two_cheapest_pairs_in_parts_make_the_whole_bound(self):
+        # Split over the rows into any number of parts, put together, the
+        # bound is that of every pair at once, worked out here by NumPy
+        # from the batch's file; 1000 cities of seed 1000 have a bound of
+        # 45001 by it (the README's table).
+        n, seed = 1000, 1000
+        done = run(BATCH, ["-n", str(n), "-s", str(seed), "-f", "npy"],
+                   self.dir)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        d = np.load(os.path.join(self.dir, f"n{n}-s{seed}.npy")).astype(
+            np.int64)
+        np.fill_diagonal(d, 1 << 40)
+        twice = int(np.sort(d, axis=1)[:, :2].sum())
+        self.assertEqual(-(-twice // 2), 45001)
+        for parts in (1, 3, 7, 1500):
+            with self.subTest(parts=parts):
+                files = []
+                for part in range(1, parts + 1):
+                    name = f"p{parts}-{part}.txt"
+                    made = run(TOUR, ["--two-cheapest", "-n", str(n), "-s",
+                                      str(seed), "--part",
+                                      f"{part}/{parts}", "-o", name], self.dir)
+                    self.assertEqual(made.returncode, 0, made.stderr)
+                    files.append(name)
+                combined = run(TOUR, ["--combine"] + files[::-1], self.dir)
+                self.assertEqual(
+                    (combined.returncode, combined.stdout),
+                    (0, f"n{n}-s{seed}: {n} cities, every tour at least "
+                        f"{-(-twice // 2)} (each city's two cheapest pairs, "
+                        f"from {parts} part{'s' if parts > 1 else ''})\n"))
+        # What is not one instance's whole set of parts is refused.
+        run(TOUR, ["--two-cheapest", "-n", "999", "-s", str(seed), "--part",
+                   "2/3", "-o", "other.txt"], self.dir)
+        with open(os.path.join(self.dir, "p3-1.txt")) as whole:
+            text = whole.read()
+        # Cut within the last city's pair: "45 4" of "45 45" would read as a
+        # whole line but for its missing line break.
+        with open(os.path.join(self.dir, "cut.txt"), "w") as f:
+            f.write(text[:-2])
+        for files, said in (
+                (["p3-1.txt", "p3-2.txt"], "part 3/3 is missing"),
+                (["p3-1.txt", "p3-1.txt", "p3-2.txt", "p3-3.txt"],
+                 "part 1/3 is given twice"),
+                (["p3-1.txt", "other.txt", "p3-3.txt"],
+                 "the parts are not of one instance split one way: "
+                 "n1000-s1000 in 3 and n999-s1000 in 3"),
+                (["p3-1.txt", "cut.txt"], "cut.txt: line "),
+                (["p3-1.txt", f"n{n}-s{seed}.npy"],
+                 f"n{n}-s{seed}.npy: line 1: not the two cheapest pairs")):
+            with self.subTest(files=files):
+                done = run(TOUR, ["--combine"] + files, self.dir)
+                self.assertEqual((done.returncode, done.stdout), (1, ""))
+                self.assertTrue(done.stderr.startswith("gerador-tour: " +
+                                                       said), done.stderr)
 
     def test_usage(self):
         for args, said in (
@@ -194,7 +251,17 @@ class SeedInstanceTest(unittest.TestCase):
                  "-s 4294967296: give one seed, 0 to 4294967295"),
                 (["--optimal", "-n", "5", "-s", "1", "a", "b"],
                  "--optimal takes the instance and at most one starting "
-                 "tour")):
+                 "tour"),
+                (["--two-cheapest", "a.txt"],
+                 "--two-cheapest takes -n and -s, and --part and -o, alone"),
+                (["--two-cheapest", "-n", "5", "-s", "1", "--part", "4/3"],
+                 "--part 4/3: give I/P, part I of P, I from 1 to P"),
+                (["-n", "5", "-s", "1", "--part", "1/3"],
+                 "--part is for --two-cheapest"),
+                (["--combine"], "--combine takes the files of the parts "
+                                "alone"),
+                (["--combine", "-n", "5", "-s", "1", "a"],
+                 "--combine takes the files of the parts alone")):
             with self.subTest(args=args):
                 done = run(TOUR, args, self.dir)
                 self.assertEqual(done.returncode, 2)

@@ -221,13 +221,9 @@ bool add_seeds(const std::string& value, BatchOptions* options,
 // --part I/P: I from 1 to P.
 bool set_part(const std::string& value, BatchOptions* options,
               std::string* error) {
-  const size_t slash = value.find('/');
   uint64_t part = 0;
   uint64_t parts = 0;
-  if (slash == std::string::npos ||
-      !read_decimal(value.substr(0, slash), kLargestReadable, &part) ||
-      !read_decimal(value.substr(slash + 1), kLargestReadable, &parts) ||
-      part == 0 || part > parts) {
+  if (!read_part(value, kLargestReadable, &part, &parts)) {
     *error = "--part " + value + ": give I/P, part I of P, I from 1 to P";
     return false;
   }

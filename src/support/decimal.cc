@@ -45,4 +45,13 @@ bool read_seconds(const std::string& text, double* seconds) {
   return true;
 }
 
+bool read_part(const std::string& text, uint64_t largest, uint64_t* part,
+               uint64_t* parts) {
+  const size_t slash = text.find('/');
+  return slash != std::string::npos &&
+         read_decimal(text.substr(0, slash), largest, part) &&
+         read_decimal(text.substr(slash + 1), largest, parts) && *part > 0 &&
+         *part <= *parts;
+}
+
 }  // namespace gerador

@@ -25,6 +25,11 @@ inline void append_digit(uint64_t* value, int digit, uint64_t largest) {
 // when it is at most largest (at most kLargestReadable).
 bool read_decimal(const std::string& text, uint64_t largest, uint64_t* value);
 
+// Reads --part's I/P, part I of P machines, I from 1 to P, each at most
+// `largest`.
+bool read_part(const std::string& text, uint64_t largest, uint64_t* part,
+               uint64_t* parts);
+
 // The longest time limit read_seconds takes: a year.
 constexpr double kLongestSeconds = 365.0 * 24 * 3600;
 

@@ -16,6 +16,7 @@
 #include "machine.h"
 #include "optimal_command.h"
 #include "output_cleanup.h"
+#include "pairs_command.h"
 #include "report.h"
 #include "say.h"
 #include "seed_distances.h"
@@ -161,6 +162,12 @@ int main(int argc, char** argv) {
   }
   if (options.optimal) {
     return run_optimal(options);
+  }
+  if (options.two_cheapest) {
+    return gerador::run_two_cheapest(options);
+  }
+  if (options.combine) {
+    return gerador::run_combine(options);
   }
 
   const bool folders = !options.by_seed && is_folder(options.instance);

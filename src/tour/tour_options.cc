@@ -11,7 +11,9 @@ const char kTourUsage[] =
     "FOLDER...\n"
     "       gerador-tour [options as above] -n N -s SEED [TOUR...]\n"
     "       gerador-tour --optimal [--effort N] [--time-limit SECONDS]\n"
-    "                    INSTANCE [TOUR] | -n N -s SEED [TOUR] [-o FILE]\n";
+    "                    INSTANCE [TOUR] | -n N -s SEED [TOUR] [-o FILE]\n"
+    "       gerador-tour --two-cheapest -n N -s SEED [--part I/P] [-o FILE]\n"
+    "       gerador-tour --combine PART...\n";
 
 const char kTourHelp[] =
     "Checks that each TOUR visits every city of INSTANCE once, gives its\n"
@@ -48,7 +50,13 @@ const char kTourHelp[] =
     "             also stop that work after SECONDS of wall time (default:\n"
     "             no limit); the answer then depends on the machine's speed\n"
     "             and load, so a study that must be repeated uses --effort\n"
-    "  -o FILE    the file for --optimal's tour (default: standard output)\n"
+    "  --two-cheapest  each city's two cheapest pairs of -n N -s SEED, over\n"
+    "             every pair or, with --part I/P, the rows I, I+P, I+2P, ...\n"
+    "             (from 1), for part I of P machines\n"
+    "  --combine  the bound of each city's two cheapest pairs, from the\n"
+    "             files of every part that --two-cheapest wrote\n"
+    "  -o FILE    the file for --optimal's tour or --two-cheapest's pairs\n"
+    "             (default: standard output)\n"
     "  --         the arguments after it are files, even those starting\n"
     "             with -\n"
     "  --version  the version\n"
@@ -74,6 +82,7 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
   bool options_end = false;  // after "--", every argument is a file
   bool given_count = false;
   bool given_seed = false;
+  bool part_given = false;
   for (size_t k = 0; k < arguments.size(); ++k) {
     const std::string& argument = arguments[k];
     if (options_end) {
@@ -94,9 +103,14 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
       options->summary = true;
     } else if (argument == "--optimal") {
       options->optimal = true;
+    } else if (argument == "--two-cheapest") {
+      options->two_cheapest = true;
+    } else if (argument == "--combine") {
+      options->combine = true;
     } else if (argument == "-o" || argument == "--bound-iterations" ||
                argument == "--effort" || argument == "--time-limit" ||
-               argument == "-j" || argument == "-n" || argument == "-s") {
+               argument == "-j" || argument == "-n" || argument == "-s" ||
+               argument == "--part") {
       if (k + 1 == arguments.size()) {
         *error = argument + " needs a value";
         return false;
@@ -108,6 +122,18 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
           return false;
         }
         options->output = value;
+        continue;
+      }
+      if (argument == "--part") {
+        uint64_t part = 0;
+        uint64_t parts = 0;
+        if (!read_part(value, kMostCities, &part, &parts)) {
+          *error = "--part " + value + ": give I/P, part I of P, I from 1 to P";
+          return false;
+        }
+        options->part = static_cast<int32_t>(part);
+        options->parts = static_cast<int32_t>(parts);
+        part_given = true;
         continue;
       }
       if (argument == "-n" || argument == "-s") {
@@ -167,6 +193,25 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
       files.push_back(argument);
     }
   }
+  if (options->combine) {
+    if (files.empty() || options->by_seed || options->optimal ||
+        options->two_cheapest || part_given) {
+      *error = "--combine takes the files of the parts alone";
+      return false;
+    }
+    options->tours = files;
+    return true;
+  }
+  if (options->two_cheapest &&
+      (!options->by_seed || !files.empty() || options->optimal ||
+       options->tsv || options->summary)) {
+    *error = "--two-cheapest takes -n and -s, and --part and -o, alone";
+    return false;
+  }
+  if (part_given && !options->two_cheapest) {
+    *error = "--part is for --two-cheapest";
+    return false;
+  }
   if (options->by_seed) {
     if (!given_count || !given_seed) {
       *error = "-n and -s name an instance together: give both";
@@ -191,8 +236,8 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
     options->start = options->tours[0];
     options->tours.clear();
   }
-  if (!options->optimal && !options->output.empty()) {
-    *error = "-o is for --optimal's tour";
+  if (!options->optimal && !options->two_cheapest && !options->output.empty()) {
+    *error = "-o is for --optimal's tour or --two-cheapest's pairs";
     return false;
   }
   if (options->optimal &&

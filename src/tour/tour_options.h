@@ -28,6 +28,13 @@ struct TourOptions {
   int64_t effort = kDefaultEffort;  // the work a bound or a search may do
   double time_limit = 0;            // a wall-clock cap on that work; 0 for none
   std::string start;                // --optimal's starting tour, or none
+  // --two-cheapest [--part I/P]: the instance by seed's two cheapest
+  // pairs a city over part I of P of its rows; --combine: the parts'
+  // files, the tours, put together into their bound.
+  bool two_cheapest = false;
+  bool combine = false;
+  int32_t part = 1;
+  int32_t parts = 1;
   bool help = false;
   bool version = false;
 };

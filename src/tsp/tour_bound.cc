@@ -85,8 +85,10 @@ int64_t two_cheapest_bound(const Distances& distances) {
   for (int32_t i = 0; i < n; ++i) {
     twice += two_cheapest_pairs(distances, i);
   }
-  return ceil_div(twice, 2);
+  return two_cheapest_sum_bound(twice);
 }
+
+int64_t two_cheapest_sum_bound(int64_t sum) { return ceil_div(sum, 2); }
 
 int64_t cheapest_cover_bound(const Distances& distances) {
   const int32_t n = distances.n();

@@ -32,6 +32,11 @@ int64_t least_distance_bound(const Distances& distances);
 // Rounded up. Needs at least three cities.
 int64_t two_cheapest_bound(const Distances& distances);
 
+// The same bound from the sum, over the cities, of each one's two cheapest
+// pairs: every tour leaves and reaches each city by two pairs, and counts
+// each pair for both its cities, so it is at least half the sum.
+int64_t two_cheapest_sum_bound(int64_t sum);
+
 // The most pairs between needy cities that cheapest_cover_bound weighs:
 // it tries every set of them.
 constexpr int kMostCoverPairs = 18;

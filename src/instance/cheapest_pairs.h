@@ -1,0 +1,53 @@
+// Each city's two cheapest pairs in gerador's instance by seed, over a part
+// of the triangle's rows, so that the 5 * 10^11 pairs of a million cities
+// can be shared among machines; and the parts put together into the bound
+// of the two cheapest pairs, as if one machine had looked at every pair.
+#ifndef GERADOR_CHEAPEST_PAIRS_H_
+#define GERADOR_CHEAPEST_PAIRS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gerador {
+
+// A city's pair not yet seen in a part.
+constexpr int32_t kNoPair = INT32_MAX;
+
+struct CheapestPairs {
+  int32_t n = 0;
+  uint32_t seed = 0;
+  int32_t part = 1;  // part `part` of `parts`, from 1
+  int32_t parts = 1;
+  // For each city, the least and the second least of its pairs seen:
+  // kNoPair where fewer were.
+  std::vector<int32_t> first;
+  std::vector<int32_t> second;
+};
+
+// Looks at the pairs (i, j), j > i, of the rows i whose number leaves
+// part - 1 when divided by parts, each row a run of the seed's sequence,
+// and keeps each city's two cheapest among them. Rows so interleaved give
+// each part about as many pairs. n >= 1, 1 <= part <= parts.
+CheapestPairs cheapest_pairs_of_rows(int32_t n, uint32_t seed, int32_t part,
+                                     int32_t parts);
+
+// A part as text: a header line that names the instance and the part,
+// then one line a city, its two pairs, "-" for one not seen.
+std::string cheapest_pairs_text(const CheapestPairs& pairs);
+
+// Reads what cheapest_pairs_text gives; false with *error naming the line
+// and the fault.
+bool read_cheapest_pairs(const std::string& path, CheapestPairs* pairs,
+                         std::string* error);
+
+// Puts together the parts of one instance, each part once and every part
+// there, into each city's two cheapest pairs, and their bound
+// (two_cheapest_sum_bound). False with *error where they are not one
+// instance's whole set of parts, or a city has fewer than two pairs.
+bool combine_cheapest_pairs(const std::vector<CheapestPairs>& parts,
+                            int64_t* bound, std::string* error);
+
+}  // namespace gerador
+
+#endif  // GERADOR_CHEAPEST_PAIRS_H_

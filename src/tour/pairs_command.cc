@@ -1,0 +1,73 @@
+#include "pairs_command.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cheapest_pairs.h"
+#include "machine.h"
+#include "output_file.h"
+#include "say.h"
+
+namespace gerador {
+namespace {
+
+void say(const std::string& message) { say_as("gerador-tour", message); }
+
+std::string instance_name(int32_t n, uint32_t seed) {
+  return "n" + std::to_string(n) + "-s" + std::to_string(seed);
+}
+
+}  // namespace
+
+int run_two_cheapest(const TourOptions& options) {
+  const CheapestPairs pairs = cheapest_pairs_of_rows(
+      options.cities, options.seed, options.part, options.parts);
+  const std::string text = cheapest_pairs_text(pairs);
+  if (options.output.empty()) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+      say("cannot write standard output: " + error_text(last_write_error()));
+      return 1;
+    }
+    return 0;
+  }
+  const std::string failure = write_output_file(options.output, text, {});
+  if (!failure.empty()) {
+    say(failure);
+    return 1;
+  }
+  std::printf("%s: each city's two cheapest pairs of %s, part %d/%d\n",
+              printable(options.output).c_str(),
+              instance_name(pairs.n, pairs.seed).c_str(), pairs.part,
+              pairs.parts);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int run_combine(const TourOptions& options) {
+  std::vector<CheapestPairs> parts;
+  for (const std::string& path : options.tours) {
+    CheapestPairs part;
+    std::string error;
+    if (!read_cheapest_pairs(path, &part, &error)) {
+      say(printable(path) + ": " + error);
+      return 1;
+    }
+    parts.push_back(std::move(part));
+  }
+  int64_t bound = 0;
+  std::string error;
+  if (!combine_cheapest_pairs(parts, &bound, &error)) {
+    say(error);
+    return 1;
+  }
+  const int32_t count = parts[0].parts;
+  std::printf("%s: %d cities, every tour at least %lld (each city's two "
+              "cheapest pairs, from %d %s)\n",
+              instance_name(parts[0].n, parts[0].seed).c_str(), parts[0].n,
+              static_cast<long long>(bound), count,
+              count == 1 ? "part" : "parts");
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace gerador
