@@ -1,10 +1,12 @@
 #include "cheapest_pairs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <memory>
 
 #include "decimal.h"
+#include "input_file.h"
 #include "seed_distances.h"
 #include "tour_bound.h"
 
@@ -83,18 +85,32 @@ std::string cheapest_pairs_text(const CheapestPairs& pairs) {
 
 bool read_cheapest_pairs(const std::string& path, CheapestPairs* pairs,
                          std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::unique_ptr<FILE, int (*)(FILE*)> in(open_input(path, error),
+                                          &std::fclose);
   if (!in) {
-    *error = "cannot be read";
     return false;
   }
   std::string line;
+  // The next line, less its line break; false at the end of the file,
+  // and for a last line without its break, which *cut tells.
+  bool cut = false;
+  const auto next_line = [&]() {
+    line.clear();
+    for (int c = std::getc(in.get()); c != EOF; c = std::getc(in.get())) {
+      if (c == '\n') {
+        return true;
+      }
+      line += static_cast<char>(c);
+    }
+    cut = !line.empty();
+    return false;
+  };
   int n = 0;
   unsigned seed = 0;
   int part = 0;
   int parts = 0;
   char end = 0;
-  if (!std::getline(in, line) ||
+  if (!next_line() ||
       std::sscanf(line.c_str(), "gerador two cheapest pairs: n %d, seed %u, "
                                 "part %d/%d%c",
                   &n, &seed, &part, &parts, &end) != 4 ||
@@ -109,13 +125,10 @@ bool read_cheapest_pairs(const std::string& path, CheapestPairs* pairs,
   pairs->second.reserve(static_cast<size_t>(n));
   for (int32_t city = 0; city < n; ++city) {
     const std::string at = "line " + std::to_string(city + 2) + ": ";
-    if (!std::getline(in, line)) {
-      *error = at + "the file ends before city " + std::to_string(city);
-      return false;
-    }
-    // A line without its line break is one the file was cut in.
-    if (in.eof()) {
-      *error = at + "the file is cut short in city " + std::to_string(city);
+    if (!next_line()) {
+      *error = at + (cut ? "the file is cut short in city "
+                         : "the file ends before city ") +
+               std::to_string(city);
       return false;
     }
     const size_t space = line.find(' ');
@@ -130,9 +143,13 @@ bool read_cheapest_pairs(const std::string& path, CheapestPairs* pairs,
     pairs->first.push_back(first);
     pairs->second.push_back(second);
   }
-  if (std::getline(in, line)) {
+  if (next_line() || cut) {
     *error = "line " + std::to_string(n + 2) + ": more than the " +
              std::to_string(n) + " cities";
+    return false;
+  }
+  if (std::ferror(in.get())) {
+    *error = read_failure_text(path, errno);
     return false;
   }
   return true;
