@@ -719,11 +719,15 @@ for name in sys.argv[1:]:
         self.assertEqual(batch.returncode, -signal.SIGTERM)
         self.assertEqual(os.listdir(self.work), [])
 
+        # Nor is it computed as it is written: no disk holds its file, so
+        # it is refused at once, before it fills one.
         done = run(["-n", "2147483647", "-s", "5"], self.work)
         self.assertEqual(done.returncode, 1)
         self.assertTrue(done.stderr.startswith(
             b"gerador-batch: n2147483647-s5.txt: not enough memory: "),
             done.stderr)
+        self.assertIn(b"; nor can it be computed as it is written: its file "
+                      b"takes ", done.stderr)
         self.assertEqual(os.listdir(self.work), [])
 
     # AddressSanitizer reserves more address space than any limit leaves.

@@ -27,6 +27,7 @@ TEST(MemoryPlanTest, JobsFromWhatTheMachineGives) {
     gerador::MemoryGiven given;
     unsigned jobs;
     const char* said;  // the start of the lowered line or the refusal
+    uint64_t disk_free = kNone;  // for the file's 345 MiB
   };
   const Case cases[] = {
       {"plenty", 4, 100, {kNone, kNone, 8 * kMiB, 64 * kMiB}, 4, ""},
@@ -62,6 +63,15 @@ TEST(MemoryPlanTest, JobsFromWhatTheMachineGives) {
        "instances of 10000 cities are computed as they are written, not "
        "held: an instance of 10000 cities takes 56.9 MB, and 56.9 MB can be "
        "had"},
+      {"not even one held, and a disk too small to compute it onto",
+       1,
+       1,
+       {each - 1, kNone, 8 * kMiB, 64 * kMiB},
+       0,
+       "out/n10000-s7.txt: not enough memory: an instance of 10000 cities "
+       "takes 56.9 MB, and 56.9 MB can be had; nor can it be computed as it "
+       "is written: its file takes 361.8 MB, and the disk has 361.8 MB free",
+       345 * kMiB - 1},
       {"not even one computed",
        1,
        1,
@@ -78,8 +88,9 @@ TEST(MemoryPlanTest, JobsFromWhatTheMachineGives) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const gerador::JobPlan plan = gerador::plan_jobs(
-        c.asked, c.instances, 10000, "out/n10000-s7.txt", c.given);
+    const gerador::JobPlan plan =
+        gerador::plan_jobs(c.asked, c.instances, 10000, "out/n10000-s7.txt",
+                           c.given, 345 * kMiB, c.disk_free);
     EXPECT_EQ(plan.jobs, c.jobs);
     EXPECT_EQ(plan.computed,
               std::string(c.what) == "not even one held: computed as written");

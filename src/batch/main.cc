@@ -12,6 +12,7 @@
 #include "instance_text.h"
 #include "memory_plan.h"
 #include "message.h"
+#include "progress.h"
 #include "seed_order.h"
 #include "stop.h"
 #include "version.h"
@@ -59,7 +60,9 @@ int main(int argc, char** argv) {
       gerador::path_in_folder(
           options.directory,
           gerador::instance_file_name(options.format, largest.n, largest.seed)),
-      gerador::memory_given());
+      gerador::memory_given(),
+      gerador::expected_bytes(options.format, largest.n),
+      gerador::free_disk_bytes(options.directory));
   if (plan.jobs == 0) {
     gerador::say(plan.refusal);
     return 1;

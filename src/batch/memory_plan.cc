@@ -1,6 +1,8 @@
 #include "memory_plan.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "instance_text.h"
 #include "progress.h"
@@ -38,11 +40,37 @@ uint64_t instance_memory(int32_t n, bool computed) {
          kInstanceOverhead;
 }
 
+uint64_t free_disk_bytes(const std::string& folder) {
+  std::error_code failure;
+  std::filesystem::path path = std::filesystem::absolute(
+      std::filesystem::u8path(folder.empty() ? "." : folder), failure);
+  while (!failure) {
+    const std::filesystem::space_info space =
+        std::filesystem::space(path, failure);
+    if (!failure) {
+      return space.available;
+    }
+    if (path.parent_path() == path) {
+      break;
+    }
+    failure.clear();
+    path = path.parent_path();
+  }
+  return UINT64_MAX;
+}
+
 JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
-                  const std::string& largest_path, const MemoryGiven& given) {
+                  const std::string& largest_path, const MemoryGiven& given,
+                  uint64_t largest_bytes, uint64_t disk_free) {
   JobPlan held = plan_jobs_of(asked, instances, largest, largest_path, given,
                               false);
   if (held.jobs > 0) {
+    return held;
+  }
+  if (largest_bytes > disk_free) {
+    held.refusal += "; nor can it be computed as it is written: its file "
+                    "takes " + figure(largest_bytes) + ", and the disk has " +
+                    figure(disk_free) + " free";
     return held;
   }
   // Where not even one triangle fits, the instances are computed from

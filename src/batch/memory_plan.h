@@ -26,6 +26,10 @@ struct MemoryGiven {
 // Asks the system. A figure it cannot tell is UINT64_MAX.
 MemoryGiven memory_given();
 
+// The bytes free to the process on the file system of the folder, or of
+// its nearest ancestor that exists; UINT64_MAX where none tells.
+uint64_t free_disk_bytes(const std::string& folder);
+
 // The memory one instance of n cities fills while it is made and written:
 // its triangle, held, and its text's; computed, its text's alone.
 uint64_t instance_memory(int32_t n, bool computed);
@@ -41,9 +45,13 @@ struct JobPlan {
 // cities and is first written at largest_path: no more jobs than
 // instances, and no more than fit in what is given, counting each job's
 // instance and threads. Where not even one instance held fits, its
-// instances are computed as they are written, and the plan says so.
+// instances are computed as they are written, and the plan says so; but
+// only where the largest's file, `largest_bytes`, fits in the `disk_free`
+// bytes its disk has now, so that a batch no disk could hold is refused
+// before it fills one.
 JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
-                  const std::string& largest_path, const MemoryGiven& given);
+                  const std::string& largest_path, const MemoryGiven& given,
+                  uint64_t largest_bytes, uint64_t disk_free);
 
 // The same with the instances held, or computed.
 JobPlan plan_jobs_of(unsigned asked, uint64_t instances, int32_t largest,
