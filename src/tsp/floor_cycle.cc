@@ -14,6 +14,9 @@ constexpr int64_t kRandomProbes = 4096;
 // Rotations pivot on one of the path's last cities, so that each moves at
 // most this many; a partner among them is as likely as among all.
 constexpr int64_t kRotationWindow = 16384;
+// The picks' seed is n times this odd constant: each count of cities gets
+// picks of its own, the same on every machine.
+constexpr uint64_t kPicksSeedFactor = 0x2545F4914F6CDD1DULL;
 
 // Picks from a generator of fixed seed, so that the search repeats.
 class Picks {
@@ -29,8 +32,7 @@ class Picks {
 // The path, the cities not on it, and where each city is in either.
 class PathState {
  public:
-  explicit PathState(int32_t n)
-      : place_(static_cast<size_t>(n)), on_path_(static_cast<size_t>(n)) {
+  explicit PathState(int32_t n) : place_(static_cast<size_t>(n)) {
     rest_.reserve(static_cast<size_t>(n));
     for (int32_t city = 0; city < n; ++city) {
       place_[static_cast<size_t>(city)] = city;
@@ -51,7 +53,6 @@ class PathState {
     rest_[from] = last;
     place_[static_cast<size_t>(last)] = static_cast<int32_t>(from);
     rest_.pop_back();
-    on_path_[static_cast<size_t>(city)] = true;
     path_.push_back(city);
   }
 
@@ -68,7 +69,6 @@ class PathState {
   std::vector<int32_t> path_;
   std::vector<int32_t> rest_;
   std::vector<int32_t> place_;  // in rest_, while a city is there
-  std::vector<bool> on_path_;
 };
 
 // A city of the rest at the floor from the end: first random probes, then
@@ -133,7 +133,7 @@ std::vector<int32_t> find_floor_cycle(const Distances& distances,
                                       int64_t floor, WorkBudget* budget) {
   const int32_t n = distances.n();
   PathState state(n);
-  Picks picks(static_cast<uint64_t>(n) * 0x2545F4914F6CDD1DULL + 1);
+  Picks picks(static_cast<uint64_t>(n) * kPicksSeedFactor);
   // Proof obligation: every city joins the path, and the path closes,
   // only through a pair that was probed and found at the floor; so the
   // cycle returned is n * floor long.
