@@ -22,6 +22,7 @@ from tsp_oracle import seed_distances
 
 TOUR = BATCH = None
 CHILD_TIMEOUT = 900
+SANITIZED = os.environ.get("GERADOR_SANITIZED") == "1"
 
 
 def run(program, args, cwd):
@@ -136,49 +137,53 @@ class SeedInstanceTest(unittest.TestCase):
         self.assertEqual((row["bound"], row["optimal"], row["proof"]),
                          (str(45 * n), "no", "every distance is at least 45"))
 
-    def test_a_batch_too_large_to_hold_is_computed_as_written(self):
-        # Under an address-space limit (ulimit -v) that no triangle of
-        # 20000 cities (200 MB) fits, the batch computes the instance from
-        # its seed as it writes it: the same bytes as the triangle gives,
-        # in a few megabytes, and says so.
-        n, seed, limit = 20000, 1765886400, 256 << 20
+    # AddressSanitizer reserves more address space than any limit leaves;
+    # the computed text is checked against the held one there too, by the
+    # unit tests.
+    if not SANITIZED:
+        def test_a_batch_too_large_to_hold_is_computed_as_written(self):
+            # Under an address-space limit (ulimit -v) that no triangle of
+            # 20000 cities (200 MB) fits, the batch computes the instance from
+            # its seed as it writes it: the same bytes as the triangle gives,
+            # in a few megabytes, and says so.
+            n, seed, limit = 20000, 1765886400, 256 << 20
 
-        def limited():
-            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+            def limited():
+                resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
 
-        said_path = os.path.join(self.dir, "said")
-        start = time.monotonic()
-        with open(said_path, "w") as said:
-            child = subprocess.Popen(
-                [BATCH, "-n", str(n), "-s", str(seed), "-o", "computed"],
-                cwd=self.dir, stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=said, preexec_fn=limited)
-        pid = 0
-        try:
-            while pid == 0:
-                pid, status, usage = os.wait4(child.pid, os.WNOHANG)
-                if pid == 0 and time.monotonic() - start > CHILD_TIMEOUT:
-                    self.fail(f"the batch ran past {CHILD_TIMEOUT} s")
-                time.sleep(0.01)
-        finally:
-            if pid == 0:
-                child.kill()
-                os.waitpid(child.pid, 0)
-                status = 0
-            child.returncode = os.waitstatus_to_exitcode(status)
-        with open(said_path) as f:
-            said = f.read()
-        self.assertEqual(os.waitstatus_to_exitcode(status), 0, said)
-        self.assertTrue(said.startswith(
-            f"gerador-batch: instances of {n} cities are computed as they "
-            "are written, not held: an instance of 20000 cities takes "), said)
-        self.assertLess(usage.ru_maxrss * 1024, 64 << 20)
-        held = run(BATCH, ["-n", str(n), "-s", str(seed), "-o", "held"],
-                   self.dir)
-        self.assertEqual((held.returncode, held.stderr), (0, ""))
-        name = f"n{n}-s{seed}.txt"
-        self.assertEqual(file_hash(os.path.join(self.dir, "computed", name)),
-                         file_hash(os.path.join(self.dir, "held", name)))
+            said_path = os.path.join(self.dir, "said")
+            start = time.monotonic()
+            with open(said_path, "w") as said:
+                child = subprocess.Popen(
+                    [BATCH, "-n", str(n), "-s", str(seed), "-o", "computed"],
+                    cwd=self.dir, stdin=subprocess.DEVNULL,
+                    stdout=subprocess.DEVNULL, stderr=said, preexec_fn=limited)
+            pid = 0
+            try:
+                while pid == 0:
+                    pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+                    if pid == 0 and time.monotonic() - start > CHILD_TIMEOUT:
+                        self.fail(f"the batch ran past {CHILD_TIMEOUT} s")
+                    time.sleep(0.01)
+            finally:
+                if pid == 0:
+                    child.kill()
+                    os.waitpid(child.pid, 0)
+                    status = 0
+                child.returncode = os.waitstatus_to_exitcode(status)
+            with open(said_path) as f:
+                said = f.read()
+            self.assertEqual(os.waitstatus_to_exitcode(status), 0, said)
+            self.assertTrue(said.startswith(
+                f"gerador-batch: instances of {n} cities are computed as they "
+                "are written, not held: an instance of 20000 cities takes "), said)
+            self.assertLess(usage.ru_maxrss * 1024, 64 << 20)
+            held = run(BATCH, ["-n", str(n), "-s", str(seed), "-o", "held"],
+                       self.dir)
+            self.assertEqual((held.returncode, held.stderr), (0, ""))
+            name = f"n{n}-s{seed}.txt"
+            self.assertEqual(file_hash(os.path.join(self.dir, "computed", name)),
+                             file_hash(os.path.join(self.dir, "held", name)))
 
     def test_the_two_cheapest_pairs_in_parts_make_the_whole_bound(self):
         # Split over the rows into any number of parts, put together, the
