@@ -175,15 +175,18 @@ class SeedInstanceTest(unittest.TestCase):
                 said = f.read()
             self.assertEqual(os.waitstatus_to_exitcode(status), 0, said)
             self.assertTrue(said.startswith(
-                f"gerador-batch: instances of {n} cities are computed as they "
-                "are written, not held: an instance of 20000 cities takes "), said)
+                f"gerador-batch: instances of {n} cities are computed as "
+                "they are written, not held: an instance of 20000 cities "
+                "takes "), said)
             self.assertLess(usage.ru_maxrss * 1024, 64 << 20)
             held = run(BATCH, ["-n", str(n), "-s", str(seed), "-o", "held"],
                        self.dir)
             self.assertEqual((held.returncode, held.stderr), (0, ""))
             name = f"n{n}-s{seed}.txt"
-            self.assertEqual(file_hash(os.path.join(self.dir, "computed", name)),
-                             file_hash(os.path.join(self.dir, "held", name)))
+            computed_hash, held_hash = (
+                file_hash(os.path.join(self.dir, folder, name))
+                for folder in ("computed", "held"))
+            self.assertEqual(computed_hash, held_hash)
 
     def test_the_two_cheapest_pairs_in_parts_make_the_whole_bound(self):
         # Split over the rows into any number of parts, put together, the

@@ -160,8 +160,8 @@ def check(d: "np.typing.ArrayLike", tour: Sequence[int],
     iterations = iterations_of(iterations)
     effort = effort_of(effort)
     seconds = seconds_of(time_limit)
-    return Check(**_core.check(distances_of(d), cities_of(tour), iterations, effort,
-                               seconds))
+    return Check(**_core.check(distances_of(d), cities_of(tour), iterations,
+                               effort, seconds))
 
 
 def optimal_tour(d: "np.typing.ArrayLike",
