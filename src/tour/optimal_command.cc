@@ -9,7 +9,6 @@
 #include "machine.h"
 #include "one_tree.h"
 #include "optimal_tour.h"
-#include "output_file.h"
 #include "report.h"
 #include "say.h"
 #include "status_line.h"
@@ -56,14 +55,6 @@ int write_tour(const TourOptions& options, const OptimalTour& found) {
       optimal_tour_file_name(options.instance == "-" ? "stdin"
                                                      : options.instance),
       found);
-  if (options.output.empty()) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
-      say("cannot write standard output: " + error_text(last_write_error()));
-      return 1;
-    }
-    return 0;
-  }
   // An instance given by count and seed is no file to keep from -o.
   std::vector<std::string> inputs;
   if (!options.by_seed) {
@@ -72,15 +63,10 @@ int write_tour(const TourOptions& options, const OptimalTour& found) {
   if (!options.start.empty()) {
     inputs.push_back(options.start);
   }
-  const std::string failure = write_output_file(options.output, text, inputs);
-  if (!failure.empty()) {
-    say(failure);
-    return 1;
-  }
-  std::printf("%s: optimal tour, length %lld: %s\n",
-              printable(options.output).c_str(),
-              static_cast<long long>(found.length), found.why.c_str());
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return write_command_output(
+      options.output, text, inputs,
+      "optimal tour, length " + std::to_string(found.length) + ": " +
+          found.why);
 }
 
 }  // namespace

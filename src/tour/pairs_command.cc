@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "cheapest_pairs.h"
-#include "machine.h"
-#include "output_file.h"
+#include "report.h"
 #include "say.h"
 
 namespace gerador {
@@ -23,25 +22,11 @@ std::string instance_name(int32_t n, uint32_t seed) {
 int run_two_cheapest(const TourOptions& options) {
   const CheapestPairs pairs = cheapest_pairs_of_rows(
       options.cities, options.seed, options.part, options.parts);
-  const std::string text = cheapest_pairs_text(pairs);
-  if (options.output.empty()) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
-      say("cannot write standard output: " + error_text(last_write_error()));
-      return 1;
-    }
-    return 0;
-  }
-  const std::string failure = write_output_file(options.output, text, {});
-  if (!failure.empty()) {
-    say(failure);
-    return 1;
-  }
-  std::printf("%s: each city's two cheapest pairs of %s, part %d/%d\n",
-              printable(options.output).c_str(),
-              instance_name(pairs.n, pairs.seed).c_str(), pairs.part,
-              pairs.parts);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return write_command_output(
+      options.output, cheapest_pairs_text(pairs), {},
+      "each city's two cheapest pairs of " +
+          instance_name(pairs.n, pairs.seed) + ", part " +
+          std::to_string(pairs.part) + "/" + std::to_string(pairs.parts));
 }
 
 int run_combine(const TourOptions& options) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "machine.h"
+#include "output_file.h"
 #include "say.h"
 #include "tour_summary.h"
 
@@ -145,6 +147,27 @@ void print_summary(FILE* out, const std::vector<InstanceReport>& reports,
     text.erase(text.find_last_not_of(' ') + 1);
     std::fprintf(out, "%s\n", text.c_str());
   }
+}
+
+int write_command_output(const std::string& output, const std::string& text,
+                         const std::vector<std::string>& inputs,
+                         const std::string& what) {
+  if (output.empty()) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+      say_as("gerador-tour", "cannot write standard output: " +
+                                 error_text(last_write_error()));
+      return 1;
+    }
+    return 0;
+  }
+  const std::string failure = write_output_file(output, text, inputs);
+  if (!failure.empty()) {
+    say_as("gerador-tour", failure);
+    return 1;
+  }
+  std::printf("%s: %s\n", printable(output).c_str(), what.c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 }  // namespace gerador

@@ -5,6 +5,7 @@
 #define GERADOR_REPORT_H_
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "instance_check.h"
@@ -31,6 +32,14 @@ void print_rows(FILE* out, const InstanceReport& report);
 // percent; aligned for reading, or tab-separated after an optional header.
 void print_summary(FILE* out, const std::vector<InstanceReport>& reports,
                    bool tsv, bool header);
+
+// Writes a command's text to the file `output` names, whole or not at all
+// and never over one of `inputs`, then prints "OUTPUT: " and `what` on
+// standard output; or, where output is empty, writes the text there.
+// Failures are said on standard error. Returns the program's status.
+int write_command_output(const std::string& output, const std::string& text,
+                         const std::vector<std::string>& inputs,
+                         const std::string& what);
 
 }  // namespace gerador
 
