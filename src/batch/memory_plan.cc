@@ -62,15 +62,17 @@ uint64_t free_disk_bytes(const std::string& folder) {
 JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
                   const std::string& largest_path, const MemoryGiven& given,
                   uint64_t largest_bytes, uint64_t disk_free) {
-  JobPlan held = plan_jobs_of(asked, instances, largest, largest_path, given,
-                              false);
+  JobPlan held =
+      plan_jobs_of(asked, instances, largest, largest_path, given, false);
   if (held.jobs > 0) {
     return held;
   }
   if (largest_bytes > disk_free) {
-    held.refusal += "; nor can it be computed as it is written: its file "
-                    "takes " + figure(largest_bytes) + ", and the disk has " +
-                    figure(disk_free) + " free";
+    held.refusal +=
+        "; nor can it be computed as it is written: its file "
+        "takes " +
+        figure(largest_bytes) + ", and the disk has " + figure(disk_free) +
+        " free";
     return held;
   }
   // Where not even one triangle fits, the instances are computed from
@@ -80,11 +82,13 @@ JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
   if (computed.jobs == 0) {
     return held;
   }
-  const std::string why = "instances of " + std::to_string(largest) +
-                          " cities are computed as they are written, not "
-                          "held: " + held.refusal.substr(held.refusal.find(
-                                         "an instance of"));
-  computed.lowered = computed.lowered.empty() ? why : why + "; " + computed.lowered;
+  const std::string why =
+      "instances of " + std::to_string(largest) +
+      " cities are computed as they are written, not "
+      "held: " +
+      held.refusal.substr(held.refusal.find("an instance of"));
+  computed.lowered =
+      computed.lowered.empty() ? why : why + "; " + computed.lowered;
   return computed;
 }
 
