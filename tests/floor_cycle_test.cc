@@ -16,8 +16,8 @@ namespace {
 // instances are, small enough to plant what the search must find.
 class TableSource final : public gerador::DistanceSource {
  public:
-  TableSource(int32_t n, int32_t floor) : n_(n), floor_(floor),
-      table_(static_cast<size_t>(n) * n, 0) {}
+  TableSource(int32_t n, int32_t floor)
+      : n_(n), floor_(floor), table_(static_cast<size_t>(n) * n, 0) {}
   void set(int32_t i, int32_t j, int32_t d) {
     table_[static_cast<size_t>(i) * n_ + j] = d;
     table_[static_cast<size_t>(j) * n_ + i] = d;

@@ -97,7 +97,8 @@ TEST(SeedDistances, PairsPastTwoToTheThirtySecondDraw) {
     const uint64_t start_of_next = gerador::draws_before_row(n, i + 1);
     const bool in_next = draw >= start_of_next;
     const int32_t r = in_next ? i + 1 : i;
-    const uint64_t start = in_next ? start_of_next : gerador::draws_before_row(n, i);
+    const uint64_t start =
+        in_next ? start_of_next : gerador::draws_before_row(n, i);
     const int32_t j = static_cast<int32_t>(r + 1 + (draw - start));
     const int32_t want = drawn[draw - first];
     EXPECT_EQ(oracle.at(r, j), want) << "draw " << draw;

@@ -10,11 +10,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "distance_fill.h"
 #include "matrix_text.h"
 #include "matriz.h"
-#include "distance_fill.h"
-#include "random.h"
 #include "prefetch.h"
+#include "random.h"
 #include "token_text.h"
 
 namespace gerador {

@@ -86,7 +86,7 @@ std::string cheapest_pairs_text(const CheapestPairs& pairs) {
 bool read_cheapest_pairs(const std::string& path, CheapestPairs* pairs,
                          std::string* error) {
   std::unique_ptr<FILE, int (*)(FILE*)> in(open_input(path, error),
-                                          &std::fclose);
+                                           &std::fclose);
   if (!in) {
     return false;
   }
@@ -111,13 +111,15 @@ bool read_cheapest_pairs(const std::string& path, CheapestPairs* pairs,
   int parts = 0;
   char end = 0;
   if (!next_line() ||
-      std::sscanf(line.c_str(), "gerador two cheapest pairs: n %d, seed %u, "
-                                "part %d/%d%c",
+      std::sscanf(line.c_str(),
+                  "gerador two cheapest pairs: n %d, seed %u, "
+                  "part %d/%d%c",
                   &n, &seed, &part, &parts, &end) != 4 ||
       line.compare(0, sizeof kHeaderStart - 1, kHeaderStart) != 0 || n < 1 ||
       part < 1 || part > parts) {
-    *error = "line 1: not the two cheapest pairs that gerador-tour "
-             "--two-cheapest writes";
+    *error =
+        "line 1: not the two cheapest pairs that gerador-tour "
+        "--two-cheapest writes";
     return false;
   }
   *pairs = CheapestPairs{n, seed, part, parts, {}, {}};
@@ -126,8 +128,9 @@ bool read_cheapest_pairs(const std::string& path, CheapestPairs* pairs,
   for (int32_t city = 0; city < n; ++city) {
     const std::string at = "line " + std::to_string(city + 2) + ": ";
     if (!next_line()) {
-      *error = at + (cut ? "the file is cut short in city "
-                         : "the file ends before city ") +
+      *error = at +
+               (cut ? "the file is cut short in city "
+                    : "the file ends before city ") +
                std::to_string(city);
       return false;
     }

@@ -22,11 +22,11 @@ std::string instance_name(int32_t n, uint32_t seed) {
 int run_two_cheapest(const TourOptions& options) {
   const CheapestPairs pairs = cheapest_pairs_of_rows(
       options.cities, options.seed, options.part, options.parts);
-  return write_command_output(
-      options.output, cheapest_pairs_text(pairs), {},
-      "each city's two cheapest pairs of " +
-          instance_name(pairs.n, pairs.seed) + ", part " +
-          std::to_string(pairs.part) + "/" + std::to_string(pairs.parts));
+  return write_command_output(options.output, cheapest_pairs_text(pairs), {},
+                              "each city's two cheapest pairs of " +
+                                  instance_name(pairs.n, pairs.seed) +
+                                  ", part " + std::to_string(pairs.part) + "/" +
+                                  std::to_string(pairs.parts));
 }
 
 int run_combine(const TourOptions& options) {
@@ -47,11 +47,11 @@ int run_combine(const TourOptions& options) {
     return 1;
   }
   const int32_t count = parts[0].parts;
-  std::printf("%s: %d cities, every tour at least %lld (each city's two "
-              "cheapest pairs, from %d %s)\n",
-              instance_name(parts[0].n, parts[0].seed).c_str(), parts[0].n,
-              static_cast<long long>(bound), count,
-              count == 1 ? "part" : "parts");
+  std::printf(
+      "%s: %d cities, every tour at least %lld (each city's two "
+      "cheapest pairs, from %d %s)\n",
+      instance_name(parts[0].n, parts[0].seed).c_str(), parts[0].n,
+      static_cast<long long>(bound), count, count == 1 ? "part" : "parts");
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 

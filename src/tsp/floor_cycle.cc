@@ -74,8 +74,7 @@ class PathState {
 // A city of the rest at the floor from the end: first random probes, then
 // the whole rest in order; -1 where none is. Counts its probes in *probes.
 int32_t partner_in_rest(const Distances& distances, int64_t floor,
-                        const PathState& state, Picks* picks,
-                        int64_t* probes) {
+                        const PathState& state, Picks* picks, int64_t* probes) {
   const std::vector<int32_t>& rest = state.rest();
   const int32_t end = state.end();
   const auto size = static_cast<int64_t>(rest.size());
@@ -129,8 +128,8 @@ size_t pivot_for_rotation(const Distances& distances, int64_t floor,
 
 }  // namespace
 
-std::vector<int32_t> find_floor_cycle(const Distances& distances,
-                                      int64_t floor, WorkBudget* budget) {
+std::vector<int32_t> find_floor_cycle(const Distances& distances, int64_t floor,
+                                      WorkBudget* budget) {
   const int32_t n = distances.n();
   PathState state(n);
   Picks picks(static_cast<uint64_t>(n) * kPicksSeedFactor);

@@ -26,8 +26,8 @@ constexpr int64_t kStepsPerProbe = 16;
 // from 0, city 0 first), or an empty vector where the budget ends first or
 // no city is left to try. The same distances, floor and budget give the
 // same cycle on every machine.
-std::vector<int32_t> find_floor_cycle(const Distances& distances,
-                                      int64_t floor, WorkBudget* budget);
+std::vector<int32_t> find_floor_cycle(const Distances& distances, int64_t floor,
+                                      WorkBudget* budget);
 
 }  // namespace gerador
 
