@@ -16,25 +16,10 @@ import tempfile
 import time
 import unittest
 
+from tsp_oracle import SEED_ZERO_4, SEED_ZERO_4_TSPLIB
+
 RENAME_STOPS = None
 SCRIPT = None
-
-# The 4-city instance of seed 0, as gerador writes it.
-SEED_ZERO_4 = b"4 0 45 85 65 45 0 57 121 85 57 0 133 65 121 133 0 "
-SEED_ZERO_4_TSPLIB = b"""NAME: a
-TYPE: TSP
-COMMENT: gerador instance, 4 cities
-DIMENSION: 4
-EDGE_WEIGHT_TYPE: EXPLICIT
-EDGE_WEIGHT_FORMAT: FULL_MATRIX
-EDGE_WEIGHT_SECTION
-0 45 85 65
-45 0 57 121
-85 57 0 133
-65 121 133 0
-EOF
-"""
-
 
 def instance(matrix):
     return f"{len(matrix)} ".encode() + b"".join(

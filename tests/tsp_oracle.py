@@ -1,6 +1,26 @@
 """Answers the tests check the programs against, worked out here apart
-from the programs' own code: an instance read from gerador's text, a
-tour's length, and the optimum by dynamic programming over subsets."""
+from the programs' own code: seed 0's smallest instance written by hand,
+an instance read from gerador's text, a tour's length, the optimum by
+dynamic programming over subsets, and the distances of an instance by
+seed from the generator written again."""
+
+
+# The 4-city instance of seed 0, as gerador writes it, and as TSPLIB's full
+# matrix, written out here by hand.
+SEED_ZERO_4 = b"4 0 45 85 65 45 0 57 121 85 57 0 133 65 121 133 0 "
+SEED_ZERO_4_TSPLIB = b"""NAME: a
+TYPE: TSP
+COMMENT: gerador instance, 4 cities
+DIMENSION: 4
+EDGE_WEIGHT_TYPE: EXPLICIT
+EDGE_WEIGHT_FORMAT: FULL_MATRIX
+EDGE_WEIGHT_SECTION
+0 45 85 65
+45 0 57 121
+85 57 0 133
+65 121 133 0
+EOF
+"""
 
 
 def matrix_of_txt(path):

@@ -359,7 +359,21 @@ class TourTest(unittest.TestCase):
                         ["--optimal", "--effort", "30", "n300-s1000.tsp"],
                         ["--optimal", "n300-s1000.tsp"],
                         ["--optimal", "gr96.tsp"],
-                        ["--optimal", "att48.tsp"]):
+                        ["--optimal", "att48.tsp"],
+                        # By count and seed: held, as the file; computed,
+                        # the floor cycle's tour; the two cheapest pairs
+                        # in parts, put together.
+                        ["-n", "12", "-s", "1000", "list.txt"],
+                        ["--optimal", "-n", "30000", "-s", "7", "-o",
+                         "seed.tour"],
+                        ["-n", "30000", "-s", "7", "seed.tour"],
+                        ["--two-cheapest", "-n", "300", "-s", "1000",
+                         "--part", "1/2", "-o", "pairs-1.txt"],
+                        ["--two-cheapest", "-n", "300", "-s", "1000",
+                         "--part", "2/2"],
+                        ["--two-cheapest", "-n", "300", "-s", "1000",
+                         "--part", "2/2", "-o", "pairs-2.txt"],
+                        ["--combine", "pairs-1.txt", "pairs-2.txt"]):
             with self.subTest(command=command):
                 exe = run(["wine", TOUR_EXE] + command, work, b"", WINE_ENV)
                 expected = run([TOUR_NATIVE] + command, native, b"")
@@ -367,8 +381,9 @@ class TourTest(unittest.TestCase):
                 if "folder" in command:
                     self.assertIn(b"folder: invalid: cannot read it: "
                                   b"Is a directory", exe[1])
-        self.assertEqual(read(os.path.join(work, "opt.tour")),
-                         read(os.path.join(native, "opt.tour")))
+        for name in ("opt.tour", "seed.tour", "pairs-1.txt"):
+            self.assertEqual(read(os.path.join(work, name)),
+                             read(os.path.join(native, name)))
 
 
 class ConsoleTest(unittest.TestCase):

@@ -18,22 +18,10 @@ import tempfile
 import unittest
 import zipfile
 
+from tsp_oracle import SEED_ZERO_4, SEED_ZERO_4_TSPLIB
+
 ZIP = ""
 RUN_TIMEOUT = 300
-FOUR_CITIES_TSPLIB = b"""NAME: a
-TYPE: TSP
-COMMENT: gerador instance, 4 cities
-DIMENSION: 4
-EDGE_WEIGHT_TYPE: EXPLICIT
-EDGE_WEIGHT_FORMAT: FULL_MATRIX
-EDGE_WEIGHT_SECTION
-0 45 85 65
-45 0 57 121
-85 57 0 133
-65 121 133 0
-EOF
-"""
-
 
 class WindowsZipTest(unittest.TestCase):
 
@@ -71,14 +59,14 @@ class WindowsZipTest(unittest.TestCase):
         # The converter the zip now ships: seed 0's 4 cities, as TSPLIB.
         here = os.path.join(tools, folders[0])
         with open(os.path.join(here, "a.txt"), "wb") as f:
-            f.write(b"4 0 45 85 65 45 0 57 121 85 57 0 133 65 121 133 0 ")
+            f.write(SEED_ZERO_4)
         done = subprocess.run(["wine", "gerador-to-tsplib.exe", "a.txt",
                                "a.tsp"], cwd=here, env=env,
                               capture_output=True, stdin=subprocess.DEVNULL,
                               timeout=RUN_TIMEOUT)
         self.assertEqual(done.returncode, 0, done.stderr[-2000:])
         with open(os.path.join(here, "a.tsp"), "rb") as f:
-            self.assertEqual(f.read(), FOUR_CITIES_TSPLIB)
+            self.assertEqual(f.read(), SEED_ZERO_4_TSPLIB)
         subprocess.run(["wineserver", "-k"], env=env, capture_output=True,
                        timeout=RUN_TIMEOUT)
 
