@@ -188,6 +188,22 @@ class SeedInstanceTest(unittest.TestCase):
                 for folder in ("computed", "held"))
             self.assertEqual(computed_hash, held_hash)
 
+        def test_memory_refused_is_said(self):
+            # Each city's two pairs of 2^31 - 1 cities take 16 GB: under
+            # ulimit -v the allocation fails, and says so, status 1.
+            def limited():
+                resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+
+            done = subprocess.run(
+                [TOUR, "--two-cheapest", "-n", "2147483647", "-s", "1"],
+                cwd=self.dir, capture_output=True, text=True,
+                stdin=subprocess.DEVNULL, timeout=CHILD_TIMEOUT,
+                preexec_fn=limited)
+            self.assertEqual((done.returncode, done.stdout, done.stderr),
+                             (1, "", "gerador-tour: n2147483647-s1: not "
+                              "enough memory for the two cheapest pairs of "
+                              "its 2147483647 cities\n"))
+
     def test_the_two_cheapest_pairs_in_parts_make_the_whole_bound(self):
         # Split over the rows into any number of parts, put together, the
         # bound is that of every pair at once, worked out here by NumPy

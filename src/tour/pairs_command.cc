@@ -1,6 +1,7 @@
 #include "pairs_command.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,16 @@ std::string instance_name(int32_t n, uint32_t seed) {
 }  // namespace
 
 int run_two_cheapest(const TourOptions& options) {
-  const CheapestPairs pairs = cheapest_pairs_of_rows(
-      options.cities, options.seed, options.part, options.parts);
+  CheapestPairs pairs;
+  try {
+    pairs = cheapest_pairs_of_rows(options.cities, options.seed, options.part,
+                                   options.parts);
+  } catch (const std::bad_alloc&) {
+    say(instance_name(options.cities, options.seed) +
+        ": not enough memory for the two cheapest pairs of its " +
+        std::to_string(options.cities) + " cities");
+    return 1;
+  }
   return write_command_output(options.output, cheapest_pairs_text(pairs), {},
                               "each city's two cheapest pairs of " +
                                   instance_name(pairs.n, pairs.seed) +
