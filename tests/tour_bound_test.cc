@@ -74,7 +74,8 @@ void expect_bounds_prove(const Distances& distances) {
   for (const int64_t target : {optimum, optimum + 3}) {
     Ascent ascent;
     ascend(distances, target, no_limit(), &ascent);
-    EXPECT_LE(ascent.bound, optimum);
+    ASSERT_TRUE(ascent.bound.has_value());
+    EXPECT_LE(*ascent.bound, optimum);
     const auto kept = alpha_nearest(distances, ascent.penalty, optimum + 1, 0);
     for (size_t k = 0; k < exact.size(); ++k) {
       const int32_t a = exact[k];
@@ -88,12 +89,13 @@ void expect_bounds_prove(const Distances& distances) {
   const HeldKarpResult held_karp =
       held_karp_bound(distances, 300, INT64_MAX, no_limit());
   EXPECT_LE(two_cheapest, optimum);
-  EXPECT_LE(held_karp.bound, optimum);
-  EXPECT_GE(held_karp.bound, two_cheapest);
+  ASSERT_TRUE(held_karp.bound.has_value());
+  EXPECT_LE(*held_karp.bound, optimum);
+  EXPECT_GE(*held_karp.bound, two_cheapest);
   if (!held_karp.tour.empty()) {
     EXPECT_TRUE(is_tour(held_karp.tour, n));
     EXPECT_EQ(tour_length(distances, held_karp.tour), optimum);
-    EXPECT_EQ(held_karp.bound, optimum);
+    EXPECT_EQ(*held_karp.bound, optimum);
   }
 }
 
@@ -104,6 +106,29 @@ TEST(TourBound, NoBoundExceedsTheOptimumOfGeradorsInstances) {
       const std::vector<uint8_t> triangle = instance_triangle(n, seed);
       expect_bounds_prove(Distances(n, triangle.data()));
     }
+  }
+}
+
+// A budget too small for one dense 1-tree leaves Held-Karp without a bound:
+// once a sentinel of INT64_MIN that the bound's arithmetic overflowed on
+// (seen by the sanitizers), now none, and the needs' bound stands, with or
+// without a known tour a few units above it.
+TEST(TourBound, HeldKarpWithoutATreeLeavesTheCheaperBound) {
+  const int32_t n = 1500;
+  const std::vector<uint8_t> triangle = instance_triangle(n, 7);
+  const Distances distances(n, triangle.data());
+  ASSERT_GT(one_tree_steps(n), kStepsPerEffort);
+  WorkBudget budget(1);
+  const HeldKarpResult held_karp =
+      held_karp_bound(distances, 10, INT64_MAX, &budget);
+  EXPECT_FALSE(held_karp.bound.has_value());
+  EXPECT_EQ(held_karp.iterations, 0);
+  const int64_t cover = cheapest_cover_bound(distances);
+  for (const int64_t enough : {INT64_MAX, cover + 3}) {
+    WorkBudget small(1);
+    const LowerBound bound = best_lower_bound(distances, 10, enough, &small);
+    EXPECT_EQ(bound.value, cover);
+    EXPECT_NE(bound.proof, BoundProof::kHeldKarp);
   }
 }
 

@@ -238,9 +238,9 @@ void ascend(const Distances& distances, int64_t target, WorkBudget* budget,
   const int32_t n = distances.n();
   if (ascent->penalty.empty()) {
     ascent->penalty.assign(size_t(n), 0);
-    ascent->bound = std::numeric_limits<int64_t>::min();
+    ascent->bound.reset();
   }
-  if (ascent->bound >= target || !ascent->tour.empty()) {
+  if ((ascent->bound && *ascent->bound >= target) || !ascent->tour.empty()) {
     return;
   }
   AscentPlan plan;
@@ -260,7 +260,8 @@ void ascend(const Distances& distances, int64_t target, WorkBudget* budget,
     ascent->penalty = state.penalty;
     ascent->bound = tree.cost / kPenaltyScale;
   } else if (state.trees > 0 &&
-             ceil_div(state.best_cost, kPenaltyScale) > ascent->bound) {
+             (!ascent->bound ||
+              ceil_div(state.best_cost, kPenaltyScale) > *ascent->bound)) {
     ascent->bound = ceil_div(state.best_cost, kPenaltyScale);
     ascent->penalty = state.penalty;
   }

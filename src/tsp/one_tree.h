@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -129,7 +130,8 @@ AscentEnd subgradient_ascent(const LeastTree& least_tree,
 
 struct Ascent {
   std::vector<int64_t> penalty;  // the penalties of the best 1-tree seen
-  int64_t bound = 0;             // its cost rounded up: a proof
+  // Its cost rounded up: a proof; none before a 1-tree is computed.
+  std::optional<int64_t> bound;
   int iterations = 0;            // the 1-trees computed, in all calls
   std::vector<int32_t> tour;     // a 1-tree that was a tour: a shortest one
 };

@@ -206,7 +206,8 @@ class Search {
       }
       if (round == 0) {
         Ascent first = held_karp_toward(distances_, best_, &budget_);
-        if (first.bound > ascent_.bound || !first.tour.empty()) {
+        if ((first.bound && *first.bound > *ascent_.bound) ||
+            !first.tour.empty()) {
           ascent_ = std::move(first);
         }
       } else {
@@ -214,12 +215,12 @@ class Search {
       }
       if (!ascent_.tour.empty()) {
         offer(ascent_.tour);
-        raise_bound(ascent_.bound, "Held-Karp's least 1-tree, after " +
+        raise_bound(*ascent_.bound, "Held-Karp's least 1-tree, after " +
                                        std::to_string(ascent_.iterations) +
                                        " 1-trees, is this tour");
         return true;
       }
-      if (raise_bound(ascent_.bound, "Held-Karp's bound, after " +
+      if (raise_bound(*ascent_.bound, "Held-Karp's bound, after " +
                                          std::to_string(ascent_.iterations) +
                                          " 1-trees, is its length")) {
         return true;
@@ -260,12 +261,12 @@ class Search {
     raise_bound(
         best_,
         search.nodes == 0
-            ? "Held-Karp's bound " + std::to_string(ascent_.bound) +
+            ? "Held-Karp's bound " + std::to_string(*ascent_.bound) +
                   " leaves a city fewer than two pairs that a "
                   "shorter tour could take"
             : "branch and bound on 1-trees, " + std::to_string(search.nodes) +
                   (search.nodes == 1 ? " subproblem" : " subproblems") +
-                  ", from Held-Karp's bound " + std::to_string(ascent_.bound));
+                  ", from Held-Karp's bound " + std::to_string(*ascent_.bound));
   }
 
   // Keeps the tour where it is the shortest yet; true once it meets the
@@ -320,7 +321,7 @@ class Search {
   int64_t bound_ = std::numeric_limits<int64_t>::min();
   std::string proof_;
   int64_t best_ = std::numeric_limits<int64_t>::max();
-  Ascent ascent_;
+  Ascent ascent_;  // its bound set by local_search_with_ascent before any use
   std::vector<int32_t> longest_path_;
   OptimalTour found_;
   const std::function<void(int64_t)> report_nodes_ = [this](int64_t nodes) {

@@ -165,8 +165,9 @@ HeldKarpResult held_karp_bound(const Distances& distances, int iterations,
   HeldKarpResult result;
   result.iterations = state.trees;
   result.penalty = state.penalty;
-  result.bound = state.trees == 0 ? std::numeric_limits<int64_t>::min()
-                                  : ceil_div(state.best_cost, kPenaltyScale);
+  if (state.trees > 0) {
+    result.bound = ceil_div(state.best_cost, kPenaltyScale);
+  }
   if (end == AscentEnd::kTour) {
     result.tour = one_tree_tour(tree);
   }
@@ -298,17 +299,18 @@ LowerBound best_lower_bound(const Distances& distances, int iterations,
       held_karp_bound(distances, iterations, enough, budget);
   Ascent ascent{held_karp.penalty, held_karp.bound, held_karp.iterations,
                 held_karp.tour};
-  if (ascent.tour.empty() && ascent.bound < enough &&
-      enough - ascent.bound <= kFewUnits) {
+  if (ascent.tour.empty() && ascent.bound && *ascent.bound < enough &&
+      enough - *ascent.bound <= kFewUnits) {
     const int spent = ascent.iterations;
     Ascent longer = held_karp_toward(distances, enough, budget);
-    if (longer.bound > ascent.bound || !longer.tour.empty()) {
+    if ((longer.bound && *longer.bound > *ascent.bound) ||
+        !longer.tour.empty()) {
       ascent = std::move(longer);
     }
     ascent.iterations += spent;
   }
-  if (ascent.bound > bound.value) {
-    bound.value = ascent.bound;
+  if (ascent.bound && *ascent.bound > bound.value) {
+    bound.value = *ascent.bound;
     bound.proof =
         ascent.tour.empty() ? BoundProof::kHeldKarp : BoundProof::kHeldKarpTour;
     bound.iterations = ascent.iterations;

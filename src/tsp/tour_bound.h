@@ -5,6 +5,7 @@
 #define GERADOR_TOUR_BOUND_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ constexpr int kMostCoverPairs = 18;
 int64_t cheapest_cover_bound(const Distances& distances);
 
 struct HeldKarpResult {
-  int64_t bound = 0;   // the best bound seen, rounded up
+  // The best 1-tree's cost rounded up; none where no 1-tree was computed
+  // (the budget spent before the first).
+  std::optional<int64_t> bound;
   int iterations = 0;  // how many 1-trees it took
   // The last 1-tree, when it was a tour: then a shortest one, and the
   // bound its length.
