@@ -259,6 +259,112 @@ class SeedInstanceTest(unittest.TestCase):
                 self.assertTrue(done.stderr.startswith("gerador-tour: " +
                                                        said), done.stderr)
 
+    def test_a_part_of_more_parts_than_rows_is_counted_in_64_bits(self):
+        # Stepping a row number by 2^31 - 1 parts passes 2^31: a 32-bit
+        # step once wrapped to a negative row and read far outside the
+        # triangle. Part 2 holds row 1 alone: cities 1 and 2's one pair.
+        done = run(TOUR, ["--two-cheapest", "-n", "3", "-s", "1", "--part",
+                          "2/2147483647"], self.dir)
+        d12 = int(seed_distances(3, 1, [1], [2])[0])
+        self.assertEqual(
+            (done.returncode, done.stdout),
+            (0, "gerador two cheapest pairs: n 3, seed 1, part "
+                f"2/2147483647\n- -\n{d12} -\n{d12} -\n"))
+
+    def test_parts_not_of_their_instance_are_refused(self):
+        # A part names its instance: the pairs it gives are computed again
+        # from the seed for a sample of cities (every city of a small
+        # instance), so that an edited part, or another seed's, gives no
+        # false bound. n10-s78's optimum is 552; a part of seed 79 under
+        # seed 78's name once gave 630, and "144 144" for every city 1440.
+        made = run(TOUR, ["--two-cheapest", "-n", "10", "-s", "78", "-o",
+                          "p.txt"], self.dir)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        run(TOUR, ["--two-cheapest", "-n", "10", "-s", "79", "-o",
+                   "other.txt"], self.dir)
+        made = run(TOUR, ["--two-cheapest", "-n", "1000", "-s", "5", "--part",
+                          "2/2", "-o", "large2.txt"], self.dir)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        run(TOUR, ["--two-cheapest", "-n", "1000", "-s", "5", "--part", "1/2",
+                   "-o", "large1.txt"], self.dir)
+
+        def lines(name):
+            with open(os.path.join(self.dir, name)) as f:
+                return f.read().splitlines(True)
+
+        def write(name, text):
+            with open(os.path.join(self.dir, name), "w") as f:
+                f.write(text)
+
+        part = lines("p.txt")
+        write("renamed.txt", part[0] + "".join(lines("other.txt")[1:]))
+        write("dear.txt", part[0] + "144 144\n" * 10)
+        low = part[:4] + ["45 45\n"] + part[5:]
+        write("lowered.txt", "".join(low))
+        large = lines("large1.txt")
+        write("large-dear.txt", large[0] + "144 144\n" * 1000)
+        for files, city in ((["renamed.txt"], 0), (["dear.txt"], 0),
+                            (["lowered.txt"], 3),
+                            (["large-dear.txt", "large2.txt"], None)):
+            with self.subTest(files=files):
+                done = run(TOUR, ["--combine"] + files, self.dir)
+                self.assertEqual((done.returncode, done.stdout), (1, ""))
+                self.assertRegex(
+                    done.stderr, r"^gerador-tour: part 1/[12] is not of "
+                    r"n\d+-s\d+: it gives city \d+ other pairs than its "
+                    r"seed does\n$")
+                if city is not None:
+                    self.assertIn(f"city {city} ", done.stderr)
+
+    def test_a_parts_header_is_read_by_the_number_rules(self):
+        # Each number in digits alone, within its type: sscanf's %d once
+        # read n 4294967306 as 10, seed -1 as 4294967295, and took n +10.
+        made = run(TOUR, ["--two-cheapest", "-n", "10", "-s", "78", "-o",
+                          "p.txt"], self.dir)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        with open(os.path.join(self.dir, "p.txt")) as f:
+            body = f.read().split("\n", 1)[1]
+        for header in ("n 4294967306, seed 78, part 1/1",
+                       "n 10, seed -1, part 1/1", "n +10, seed 78, part 1/1",
+                       "n 10, seed 4294967374, part 1/1",
+                       "n 10, seed 78, part 1/2147483648",
+                       "n 10, seed 78, part 0/1", "n 10, seed 78, part 1/1 ",
+                       "n 010 , seed 78, part 1/1"):
+            with self.subTest(header=header):
+                with open(os.path.join(self.dir, "h.txt"), "w") as f:
+                    f.write("gerador two cheapest pairs: " + header + "\n" +
+                            body)
+                done = run(TOUR, ["--combine", "h.txt"], self.dir)
+                self.assertEqual(
+                    (done.returncode, done.stdout, done.stderr),
+                    (1, "", "gerador-tour: h.txt: line 1: not the two "
+                        "cheapest pairs that gerador-tour --two-cheapest "
+                        "writes\n"))
+
+    @unittest.skipIf(SANITIZED, "the sanitizers take more address space "
+                     "than the limit leaves")
+    def test_a_parts_count_asks_no_memory_before_its_lines(self):
+        # A header saying 2^31 - 1 cities once reserved 16 GB before a line
+        # was read, and an endless line was read whole: under an address
+        # space of 256 MB both ended by an uncaught bad_alloc.
+        def limited():
+            resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
+
+        with open(os.path.join(self.dir, "big.txt"), "w") as f:
+            f.write("gerador two cheapest pairs: n 2147483647, seed 1, "
+                    "part 1/1\n45 45\n45 45\n")
+        for path, said in (
+                ("big.txt", "big.txt: line 4: the file ends before city 2"),
+                ("/dev/zero", "/dev/zero: line 1: not the two cheapest pairs "
+                 "that gerador-tour --two-cheapest writes")):
+            with self.subTest(path=path):
+                done = subprocess.run(
+                    [TOUR, "--combine", path], cwd=self.dir,
+                    capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                    timeout=CHILD_TIMEOUT, preexec_fn=limited)
+                self.assertEqual((done.returncode, done.stdout, done.stderr),
+                                 (1, "", "gerador-tour: " + said + "\n"))
+
     def test_usage(self):
         for args, said in (
                 (["-n", "5"], "-n and -s name an instance together: give "
@@ -285,7 +391,31 @@ class SeedInstanceTest(unittest.TestCase):
                 (["--combine"], "--combine takes the files of the parts "
                                 "alone"),
                 (["--combine", "-n", "5", "-s", "1", "a"],
-                 "--combine takes the files of the parts alone")):
+                 "--combine takes the files of the parts alone"),
+                # Options the command would take and do nothing with.
+                (["--combine", "a", "-o", "out"],
+                 "--combine takes the files of the parts alone"),
+                (["--combine", "--effort", "5", "a"],
+                 "--combine takes the files of the parts alone"),
+                (["--combine", "--tsv", "a"],
+                 "--combine takes the files of the parts alone"),
+                (["--two-cheapest", "-n", "5", "-s", "1", "--effort", "5"],
+                 "--two-cheapest takes -n and -s, and --part and -o, alone"),
+                (["--two-cheapest", "-n", "5", "-s", "1", "-j", "2"],
+                 "--two-cheapest takes -n and -s, and --part and -o, alone"),
+                (["--two-cheapest", "-n", "5", "-s", "1", "--time-limit",
+                  "1"],
+                 "--two-cheapest takes -n and -s, and --part and -o, alone"),
+                (["--optimal", "-n", "5", "-s", "1", "-j", "2"],
+                 "-j is for checking tours, not with --optimal"),
+                (["--optimal", "-n", "5", "-s", "1", "--bound-iterations",
+                  "3"],
+                 "--bound-iterations is for checking tours, not with "
+                 "--optimal"),
+                (["-n", "5", "-s", "1", "-n", "6"],
+                 "-n is given twice: give it once"),
+                (["-n", "5", "-s", "1", "--effort", "3", "--effort", "4"],
+                 "--effort is given twice: give it once")):
             with self.subTest(args=args):
                 done = run(TOUR, args, self.dir)
                 self.assertEqual(done.returncode, 2)

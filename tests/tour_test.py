@@ -508,8 +508,10 @@ class TourTest(unittest.TestCase):
                 else:
                     del text[at:at + rng.randint(1, 8)]
             write(self.path("m"), bytes(text))
-            for args in (["m"], ["n20-s9.tsp", "m"], ["--optimal", "m"]):
-                done = self.tour(["--bound-iterations", "20"] + args)
+            for args in (["--bound-iterations", "20", "m"],
+                         ["--bound-iterations", "20", "n20-s9.tsp", "m"],
+                         ["--optimal", "m"]):
+                done = self.tour(args)
                 self.assertIn(done.returncode, (0, 1, 3),
                               (trial, args, bytes(text), done.stderr))
                 if done.returncode == 1:

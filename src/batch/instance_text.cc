@@ -13,6 +13,7 @@
 #include "distance_fill.h"
 #include "matrix_text.h"
 #include "matriz.h"
+#include "seed_distances.h"
 #include "prefetch.h"
 #include "random.h"
 #include "token_text.h"
@@ -87,7 +88,7 @@ std::string batch_tsplib_header(InstanceFormat format, int32_t n,
                std::to_string(int64_t{kShortestDistance} * n);
   }
   return tsplib_header(format, n,
-                       "n" + std::to_string(n) + "-s" + std::to_string(seed),
+                       seed_instance_name(n, seed),
                        comment);
 }
 
@@ -354,7 +355,7 @@ std::string instance_file_name(InstanceFormat format, int32_t n,
   const char* const extension = format == InstanceFormat::kTxt   ? ".txt"
                                 : format == InstanceFormat::kNpy ? ".npy"
                                                                  : ".tsp";
-  return "n" + std::to_string(n) + "-s" + std::to_string(seed) + extension;
+  return seed_instance_name(n, seed) + extension;
 }
 
 }  // namespace gerador

@@ -1,46 +1,116 @@
 #include "cheapest_pairs.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <memory>
 
-#include "decimal.h"
-#include "input_file.h"
 #include "seed_distances.h"
+#include "splitmix.h"
 #include "tour_bound.h"
 
 namespace gerador {
 namespace {
 
-constexpr char kHeaderStart[] = "gerador two cheapest pairs: n ";
+std::string instance_name(const CheapestPairs& pairs) {
+  return seed_instance_name(pairs.n, pairs.seed);
+}
 
-// Keeps d among a city's two cheapest.
-inline void offer_pair(int32_t d, int32_t* first, int32_t* second) {
-  if (d < *second) {
-    if (d < *first) {
-      *second = *first;
-      *first = d;
-    } else {
-      *second = d;
+std::string part_name(int64_t part, int64_t parts) {
+  return "part " + std::to_string(part) + "/" + std::to_string(parts);
+}
+
+// Every part once, of one instance split one way; else false with *error
+// naming the first fault.
+bool whole_set(const std::vector<CheapestPairs>& parts, std::string* error) {
+  const CheapestPairs& one = parts[0];
+  std::vector<int32_t> numbers;
+  for (const CheapestPairs& part : parts) {
+    if (part.n != one.n || part.seed != one.seed || part.parts != one.parts) {
+      *error = "the parts are not of one instance split one way: " +
+               instance_name(one) + " in " + std::to_string(one.parts) +
+               " and " + instance_name(part) + " in " +
+               std::to_string(part.parts);
+      return false;
     }
+    numbers.push_back(part.part);
   }
-}
-
-std::string pair_text(int32_t d) {
-  return d == kNoPair ? "-" : std::to_string(d);
-}
-
-bool read_pair(const std::string& word, int32_t* d) {
-  uint64_t value = 0;
-  if (word == "-") {
-    *d = kNoPair;
-    return true;
+  // Sorted, not marked in a table of `parts` places: the count comes
+  // from a file, and may be far more than the files given.
+  std::sort(numbers.begin(), numbers.end());
+  int32_t expected = 1;
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    if (k > 0 && numbers[k] == numbers[k - 1]) {
+      *error = part_name(numbers[k], one.parts) + " is given twice";
+      return false;
+    }
+    if (numbers[k] != expected) {
+      break;
+    }
+    ++expected;
   }
-  if (!read_decimal(word, kNoPair - 1, &value)) {
+  if (expected <= one.parts) {
+    *error = part_name(expected, one.parts) + " is missing";
     return false;
   }
-  *d = static_cast<int32_t>(value);
+  return true;
+}
+
+// The cities whose pairs are computed again: every one of a small
+// instance, else kCheckedCities drawn by a hash of every value the parts
+// hold, so that no edit can know beforehand which cities escape.
+std::vector<int32_t> checked_cities(const std::vector<CheapestPairs>& parts) {
+  const int32_t n = parts[0].n;
+  std::vector<int32_t> cities;
+  if (n <= kCheckedCities) {
+    for (int32_t city = 0; city < n; ++city) {
+      cities.push_back(city);
+    }
+    return cities;
+  }
+  uint64_t state = 0;
+  for (const CheapestPairs& part : parts) {
+    for (size_t city = 0; city < part.first.size(); ++city) {
+      state ^= uint64_t(uint32_t(part.first[city])) << 32 |
+               uint32_t(part.second[city]);
+      splitmix_next(&state);
+    }
+  }
+  for (int32_t k = 0; k < kCheckedCities; ++k) {
+    cities.push_back(int32_t(splitmix_next(&state) % uint64_t(n)));
+  }
+  return cities;
+}
+
+// City c's two cheapest pairs in each part, from the seed, compared with
+// what the parts say. The pairs (r, c), r < c, are part r's by the rows'
+// rule; the pairs (c, j), j > c, all part c's. O(n) distances.
+bool matches_seed(const std::vector<const CheapestPairs*>& by_number,
+                  const SeedDistances& distances, int32_t c,
+                  std::string* error) {
+  const int32_t n = distances.n();
+  const int32_t parts = int32_t(by_number.size());
+  std::vector<int32_t> first(by_number.size(), kNoPair);
+  std::vector<int32_t> second(by_number.size(), kNoPair);
+  for (int32_t r = 0; r < c; ++r) {
+    const size_t part = size_t(r % parts);
+    offer_pair(distances.at(r, c), &first[part], &second[part]);
+  }
+  if (c < n - 1) {
+    std::vector<int32_t> run(size_t(n - 1 - c));
+    distances.run_right_of_diagonal(c, c + 1, run.data());
+    const size_t part = size_t(c % parts);
+    for (const int32_t d : run) {
+      offer_pair(d, &first[part], &second[part]);
+    }
+  }
+  for (size_t part = 0; part < by_number.size(); ++part) {
+    const CheapestPairs& said = *by_number[part];
+    if (said.first[size_t(c)] != first[part] ||
+        said.second[size_t(c)] != second[part]) {
+      *error = part_name(said.part, said.parts) + " is not of " +
+               instance_name(said) + ": it gives city " + std::to_string(c) +
+               " other pairs than its seed does";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -57,10 +127,12 @@ CheapestPairs cheapest_pairs_of_rows(int32_t n, uint32_t seed, int32_t part,
   pairs.second.assign(static_cast<size_t>(n), kNoPair);
   const SeedDistances distances(n, seed);
   std::vector<int32_t> run(static_cast<size_t>(n));
-  for (int32_t i = part - 1; i < n - 1; i += parts) {
+  int32_t* first = pairs.first.data();
+  int32_t* second = pairs.second.data();
+  // In 64 bits: a row number plus up to 2^31-1 parts passes 2^31.
+  for (int64_t row = part - 1; row < n - 1; row += parts) {
+    const auto i = static_cast<int32_t>(row);
     distances.run_right_of_diagonal(i, i + 1, run.data());
-    int32_t* first = pairs.first.data();
-    int32_t* second = pairs.second.data();
     const int32_t length = n - 1 - i;
     for (int32_t k = 0; k < length; ++k) {
       const int32_t j = i + 1 + k;
@@ -71,122 +143,25 @@ CheapestPairs cheapest_pairs_of_rows(int32_t n, uint32_t seed, int32_t part,
   return pairs;
 }
 
-std::string cheapest_pairs_text(const CheapestPairs& pairs) {
-  std::string text = kHeaderStart + std::to_string(pairs.n) + ", seed " +
-                     std::to_string(pairs.seed) + ", part " +
-                     std::to_string(pairs.part) + "/" +
-                     std::to_string(pairs.parts) + "\n";
-  for (size_t city = 0; city < static_cast<size_t>(pairs.n); ++city) {
-    text += pair_text(pairs.first[city]) + " " + pair_text(pairs.second[city]) +
-            "\n";
-  }
-  return text;
-}
-
-bool read_cheapest_pairs(const std::string& path, CheapestPairs* pairs,
-                         std::string* error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> in(open_input(path, error),
-                                           &std::fclose);
-  if (!in) {
-    return false;
-  }
-  std::string line;
-  // The next line, less its line break; false at the end of the file,
-  // and for a last line without its break, which *cut tells.
-  bool cut = false;
-  const auto next_line = [&]() {
-    line.clear();
-    for (int c = std::getc(in.get()); c != EOF; c = std::getc(in.get())) {
-      if (c == '\n') {
-        return true;
-      }
-      line += static_cast<char>(c);
-    }
-    cut = !line.empty();
-    return false;
-  };
-  int n = 0;
-  unsigned seed = 0;
-  int part = 0;
-  int parts = 0;
-  char end = 0;
-  if (!next_line() ||
-      std::sscanf(line.c_str(),
-                  "gerador two cheapest pairs: n %d, seed %u, "
-                  "part %d/%d%c",
-                  &n, &seed, &part, &parts, &end) != 4 ||
-      line.compare(0, sizeof kHeaderStart - 1, kHeaderStart) != 0 || n < 1 ||
-      part < 1 || part > parts) {
-    *error =
-        "line 1: not the two cheapest pairs that gerador-tour "
-        "--two-cheapest writes";
-    return false;
-  }
-  *pairs = CheapestPairs{n, seed, part, parts, {}, {}};
-  pairs->first.reserve(static_cast<size_t>(n));
-  pairs->second.reserve(static_cast<size_t>(n));
-  for (int32_t city = 0; city < n; ++city) {
-    const std::string at = "line " + std::to_string(city + 2) + ": ";
-    if (!next_line()) {
-      *error = at +
-               (cut ? "the file is cut short in city "
-                    : "the file ends before city ") +
-               std::to_string(city);
-      return false;
-    }
-    const size_t space = line.find(' ');
-    int32_t first = 0;
-    int32_t second = 0;
-    if (space == std::string::npos ||
-        !read_pair(line.substr(0, space), &first) ||
-        !read_pair(line.substr(space + 1), &second) || second < first) {
-      *error = at + "not two pairs, the cheaper first";
-      return false;
-    }
-    pairs->first.push_back(first);
-    pairs->second.push_back(second);
-  }
-  if (next_line() || cut) {
-    *error = "line " + std::to_string(n + 2) + ": more than the " +
-             std::to_string(n) + " cities";
-    return false;
-  }
-  if (std::ferror(in.get())) {
-    *error = read_failure_text(path, errno);
-    return false;
-  }
-  return true;
-}
-
 bool combine_cheapest_pairs(const std::vector<CheapestPairs>& parts,
                             int64_t* bound, std::string* error) {
   if (parts.empty()) {
     *error = "no part";
     return false;
   }
-  const CheapestPairs& one = parts[0];
-  std::vector<bool> seen(static_cast<size_t>(one.parts), false);
-  for (const CheapestPairs& part : parts) {
-    if (part.n != one.n || part.seed != one.seed || part.parts != one.parts) {
-      *error = "the parts are not of one instance split one way: n" +
-               std::to_string(one.n) + "-s" + std::to_string(one.seed) +
-               " in " + std::to_string(one.parts) + " and n" +
-               std::to_string(part.n) + "-s" + std::to_string(part.seed) +
-               " in " + std::to_string(part.parts);
-      return false;
-    }
-    if (seen[static_cast<size_t>(part.part - 1)]) {
-      *error = "part " + std::to_string(part.part) + "/" +
-               std::to_string(part.parts) + " is given twice";
-      return false;
-    }
-    seen[static_cast<size_t>(part.part - 1)] = true;
-  }
-  const auto missing = std::find(seen.begin(), seen.end(), false);
-  if (missing != seen.end()) {
-    *error = "part " + std::to_string(missing - seen.begin() + 1) + "/" +
-             std::to_string(one.parts) + " is missing";
+  if (!whole_set(parts, error)) {
     return false;
+  }
+  const CheapestPairs& one = parts[0];
+  std::vector<const CheapestPairs*> by_number(parts.size());
+  for (const CheapestPairs& part : parts) {
+    by_number[size_t(part.part - 1)] = &part;
+  }
+  const SeedDistances distances(one.n, one.seed);
+  for (const int32_t city : checked_cities(parts)) {
+    if (!matches_seed(by_number, distances, city, error)) {
+      return false;
+    }
   }
   int64_t sum = 0;
   for (size_t city = 0; city < static_cast<size_t>(one.n); ++city) {

@@ -25,6 +25,18 @@ struct CheapestPairs {
   std::vector<int32_t> second;
 };
 
+// Keeps d among a city's two cheapest, *first <= *second.
+inline void offer_pair(int32_t d, int32_t* first, int32_t* second) {
+  if (d < *second) {
+    if (d < *first) {
+      *second = *first;
+      *first = d;
+    } else {
+      *second = d;
+    }
+  }
+}
+
 // Looks at the pairs (i, j), j > i, of the rows i whose number leaves
 // part - 1 when divided by parts, each row a run of the seed's sequence,
 // and keeps each city's two cheapest among them. Rows so interleaved give
@@ -32,19 +44,18 @@ struct CheapestPairs {
 CheapestPairs cheapest_pairs_of_rows(int32_t n, uint32_t seed, int32_t part,
                                      int32_t parts);
 
-// A part as text: a header line that names the instance and the part,
-// then one line a city, its two pairs, "-" for one not seen.
-std::string cheapest_pairs_text(const CheapestPairs& pairs);
-
-// Reads what cheapest_pairs_text gives; false with *error naming the line
-// and the fault.
-bool read_cheapest_pairs(const std::string& path, CheapestPairs* pairs,
-                         std::string* error);
+// The cities of an instance whose pairs combine_cheapest_pairs computes
+// again from the seed, to refuse parts edited or made for another
+// instance: all of them up to this many, else this many picked by the
+// parts' own values, so that a changed value moves the sample too.
+constexpr int32_t kCheckedCities = 64;
 
 // Puts together the parts of one instance, each part once and every part
 // there, into each city's two cheapest pairs, and their bound
 // (two_cheapest_sum_bound). False with *error where they are not one
-// instance's whole set of parts, or a city has fewer than two pairs.
+// instance's whole set of parts, where a checked city's pairs in some part
+// are not what the seed gives (kCheckedCities), or where a city has fewer
+// than two pairs.
 bool combine_cheapest_pairs(const std::vector<CheapestPairs>& parts,
                             int64_t* bound, std::string* error);
 

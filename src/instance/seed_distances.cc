@@ -75,4 +75,8 @@ bool instance_of_seed(int32_t n, uint32_t seed, InstanceData* instance,
   return true;
 }
 
+std::string seed_instance_name(int32_t n, uint32_t seed) {
+  return "n" + std::to_string(n) + "-s" + std::to_string(seed);
+}
+
 }  // namespace gerador

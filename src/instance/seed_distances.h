@@ -5,6 +5,7 @@
 #define GERADOR_SEED_DISTANCES_H_
 
 #include <cstdint>
+#include <string>
 
 #include "distances.h"
 #include "instance_reader.h"
@@ -40,6 +41,10 @@ class SeedDistances final : public DistanceSource {
   int32_t n_;
   uint32_t seed_;
 };
+
+// "n1000-s7": the instance of (n, seed) by the name gerador-batch gives
+// its file, less the extension; the one name every program uses for it.
+std::string seed_instance_name(int32_t n, uint32_t seed);
 
 // Instances given by their count and seed are held whole up to this many
 // cities, their triangle of n(n-1)/2 bytes (200 MB at most), as their

@@ -88,6 +88,11 @@ class TextScanner {
   bool keyword(const char* awaited, std::string* key, std::string* value,
                int64_t* line, std::string* error);
 
+  // The rest of the line, its line break taken but not returned. Returns
+  // false when the line is longer than kLongestLine, of which only the
+  // first kLongestLine characters are taken, or at the file's end.
+  bool line(std::string* text);
+
   // Takes the characters up to the next blank or line break into *text.
   // Returns false for a word longer than kLongestWord, of which only the
   // first kLongestWord characters are taken, into *text, so that input
@@ -163,9 +168,6 @@ class TextScanner {
 
  private:
   bool refill();
-  // The rest of the line, its line break taken but not returned. Returns
-  // false when the line is longer than kLongestLine, or at the file's end.
-  bool line(std::string* text);
 
   FILE* file_ = nullptr;
   int64_t file_size_ = -1;

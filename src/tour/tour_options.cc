@@ -1,6 +1,9 @@
 #include "tour_options.h"
 
+#include <algorithm>
+
 #include "decimal.h"
+#include "seed_distances.h"
 
 namespace gerador {
 
@@ -74,6 +77,17 @@ constexpr uint64_t kMostJobs = 1024;
 constexpr uint64_t kMostCities = 2147483647;
 constexpr uint64_t kMostSeed = 4294967295;
 
+// The first of `given` that is not among `takes`, or empty.
+std::string first_not_taken(const std::vector<std::string>& given,
+                            const std::vector<std::string>& takes) {
+  for (const std::string& option : given) {
+    if (std::find(takes.begin(), takes.end(), option) == takes.end()) {
+      return option;
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 bool parse_tour_options(const std::vector<std::string>& arguments,
@@ -83,6 +97,9 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
   bool given_count = false;
   bool given_seed = false;
   bool part_given = false;
+  // The options given, each once: an option the command does nothing
+  // with, or a value given twice, is refused rather than left unsaid.
+  std::vector<std::string> given;
   for (size_t k = 0; k < arguments.size(); ++k) {
     const std::string& argument = arguments[k];
     if (options_end) {
@@ -97,10 +114,13 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
       return true;
     } else if (argument == "--tsv") {
       options->tsv = true;
+      given.push_back(argument);
     } else if (argument == "--no-header") {
       options->header = false;
+      given.push_back(argument);
     } else if (argument == "--summary") {
       options->summary = true;
+      given.push_back(argument);
     } else if (argument == "--optimal") {
       options->optimal = true;
     } else if (argument == "--two-cheapest") {
@@ -116,6 +136,11 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
         return false;
       }
       const std::string& value = arguments[++k];
+      if (std::find(given.begin(), given.end(), argument) != given.end()) {
+        *error = argument + " is given twice: give it once";
+        return false;
+      }
+      given.push_back(argument);
       if (argument == "-o") {
         if (value.empty()) {
           *error = "-o needs the name of a file";
@@ -194,8 +219,8 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
     }
   }
   if (options->combine) {
-    if (files.empty() || options->by_seed || options->optimal ||
-        options->two_cheapest || part_given) {
+    if (files.empty() || !given.empty() || options->optimal ||
+        options->two_cheapest) {
       *error = "--combine takes the files of the parts alone";
       return false;
     }
@@ -204,7 +229,7 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
   }
   if (options->two_cheapest &&
       (!options->by_seed || !files.empty() || options->optimal ||
-       options->tsv || options->summary)) {
+       !first_not_taken(given, {"-n", "-s", "--part", "-o"}).empty())) {
     *error = "--two-cheapest takes -n and -s, and --part and -o, alone";
     return false;
   }
@@ -218,8 +243,7 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
       return false;
     }
     // Named as gerador-batch names its file, less the extension.
-    options->instance = "n" + std::to_string(options->cities) + "-s" +
-                        std::to_string(options->seed);
+    options->instance = seed_instance_name(options->cities, options->seed);
     options->tours = files;
   } else if (files.empty()) {
     *error = "no instance: give its file, or -n and -s";
@@ -245,6 +269,15 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
     *error =
         "--tsv, --no-header and --summary are for checking tours, not "
         "with --optimal";
+    return false;
+  }
+  const std::string idle =
+      options->optimal
+          ? first_not_taken(given, {"-n", "-s", "-o", "--effort",
+                                    "--time-limit"})
+          : "";
+  if (!idle.empty()) {
+    *error = idle + " is for checking tours, not with --optimal";
     return false;
   }
   if (!options->header && !options->tsv) {
