@@ -25,6 +25,7 @@ import pytest
 
 import gerador
 from null_device import make_endless_device, make_null_device
+from tsp_oracle import seed_distances
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BATCH = os.environ.get("GERADOR_BATCH",
@@ -410,6 +411,43 @@ def test_an_instance_by_seed_indexes_as_its_array(key):
 def test_an_instance_by_seed_refuses_what_its_array_refuses(key, error):
     with pytest.raises(error):
         gerador.Instance(30, 0)[key]
+
+
+@pytest.mark.parametrize("key", [
+    (np.uint64(2**64 - 1), 0), (0, np.uint64(2**63)), (2**63, 0),
+    (-(2**63) - 1, 0), (np.array([1, 2**64 - 1], dtype=np.uint64), 0),
+    (np.array([2**63], dtype=np.uint64), slice(None)),
+])
+def test_an_index_past_64_bits_is_refused_as_it_is(key):
+    # An unsigned index was cast to int64 before its check: 2**64 - 1
+    # became -1 and read d[6, 0] of seven cities, 2**63 a negative index.
+    with pytest.raises(IndexError, match=r"index (18446744073709551615|"
+                       r"9223372036854775808|-9223372036854775809) is out "
+                       r"of range for 7 cities"):
+        gerador.Instance(7, 12345)[key]
+
+
+def test_a_block_takes_memory_for_its_cities_alone(tmp_path):
+    # Under 2 GiB of address space, far below the 16 GiB of
+    # np.arange(2**31 - 1) that a slice once built before it took its few
+    # cities; the distances from the generator written again apart.
+    if os.environ.get("GERADOR_SANITIZED") == "1":
+        pytest.skip("the sanitizers take no address-space limit")
+    n = 2**31 - 1
+    code = ("import gerador\n"
+            f"d = gerador.Instance({n}, 5)\n"
+            "print(d[:3, :3].tolist(), d[-2:, -3::2].tolist())\n")
+    limit = 2 << 30
+    run = subprocess.run(
+        [sys.executable, "-c", code], cwd=tmp_path, capture_output=True,
+        text=True, timeout=CHILD_TIMEOUT, preexec_fn=lambda: resource.setrlimit(
+            resource.RLIMIT_AS, (limit, limit)))
+    assert (run.returncode, run.stderr) == (0, "")
+    head = np.arange(3)
+    tail_rows, tail_cols = np.arange(n - 2, n), np.array([n - 3, n - 1])
+    want = [seed_distances(n, 5, *np.meshgrid(rows, cols, indexing="ij"))
+            .tolist() for rows, cols in ((head, head), (tail_rows, tail_cols))]
+    assert run.stdout == f"{want[0]} {want[1]}\n"
 
 
 def test_an_instance_by_seed_is_checked_and_solved_as_its_array():

@@ -146,24 +146,35 @@ class Instance:
         return d if dtype is None else d.astype(dtype)
 
     def _cities(self, index, axis: str):
-        """An index as (cities, kind): kind "int", "slice" or "array"."""
+        """An index as (cities, kind): kind "int", "slice" or "array".
+        Each is checked against n as the integer it is, before any cast
+        (an unsigned 2**64 - 1 would wrap to -1), and a slice takes memory
+        for its own cities alone, however large n is."""
         n = self.n
         if isinstance(index, slice):
-            return np.arange(n, dtype=np.int64)[index], "slice"
+            picked = range(n)[index]
+            return (np.arange(picked.start, picked.stop, picked.step,
+                              dtype=np.int64), "slice")
         if isinstance(index, (bool, np.bool_)):
             raise IndexError(f"a {axis} index is an integer, not a bool")
-        kind = "array"
         if isinstance(index, (int, np.integer)):
-            kind = "int"
+            city = operator.index(index)
+            if not -n <= city < n:
+                raise IndexError(f"index {city} is out of range for {n} "
+                                 "cities")
+            return np.int64(city % n), "int"
         cities = np.asarray(index)
         if cities.dtype.kind not in "iu":
             raise IndexError(f"a {axis} index is an integer, a slice or an "
                              f"array of integers, not {cities.dtype}")
+        if cities.size:
+            least, most = int(cities.min()), int(cities.max())
+            if least < -n or most >= n:
+                bad = least if least < -n else most
+                raise IndexError(f"index {bad} is out of range for {n} "
+                                 "cities")
         cities = cities.astype(np.int64)
-        if cities.size and (cities.min() < -n or cities.max() >= n):
-            bad = cities.min() if cities.min() < -n else cities.max()
-            raise IndexError(f"index {bad} is out of range for {n} cities")
-        return np.where(cities < 0, cities + n, cities), kind
+        return np.where(cities < 0, cities + n, cities), "array"
 
     def __getitem__(self, key):
         if not isinstance(key, tuple):
