@@ -912,6 +912,30 @@ def test_each_coordinate_type_on_known_pairs(tmp_path, kind, a, b, distance):
     assert gerador.read(path).tolist() == [[0, distance], [distance, 0]]
 
 
+def test_coordinates_read_alike_in_any_locale(tmp_path):
+    # A caller's locale whose decimal point is a comma: strtod read 1.5 as
+    # 1 there and refused the file. The locale is compiled for the test,
+    # into a folder of its own, so that it needs no root.
+    made = subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8",
+                           str(tmp_path / "de_DE.UTF-8")],
+                          capture_output=True, text=True,
+                          timeout=CHILD_TIMEOUT)
+    assert (tmp_path / "de_DE.UTF-8").is_dir(), made.stderr
+    (tmp_path / "c.tsp").write_text(
+        "NAME: c\nTYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\n"
+        "NODE_COORD_SECTION\n1 0.5 0\n2 2 2\nEOF\n")
+    code = ("import locale\nimport gerador\n"
+            "locale.setlocale(locale.LC_ALL, 'de_DE.UTF-8')\n"
+            "assert locale.localeconv()['decimal_point'] == ','\n"
+            "print(gerador.read('c.tsp').tolist())\n")
+    run = subprocess.run([sys.executable, "-c", code], cwd=tmp_path,
+                         capture_output=True, text=True,
+                         timeout=CHILD_TIMEOUT,
+                         env=dict(os.environ, LOCPATH=str(tmp_path)))
+    assert (run.returncode, run.stderr) == (0, "")
+    assert run.stdout == "[[0, 3], [3, 0]]\n"   # 2.5, rounded up
+
+
 @pytest.mark.parametrize("body, fault", [
     ("TYPE: TSP (M.~Hofmeister)\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\n"
      "NODE_COORD_SECTION\n2 3 4\n1 0 0\nEOF\n", None),
@@ -946,6 +970,21 @@ def test_each_coordinate_type_on_known_pairs(tmp_path, kind, a, b, distance):
     ("TYPE: TSP\nDIMENSION: 1000000000\nEDGE_WEIGHT_TYPE: GEO\n"
      "NODE_COORD_SECTION\n1 0 0\n", "the file ends after 1 of the 1000000000 "
                                    "cities' coordinates"),
+    # Refused at the first repeated city, not after the count's lines.
+    ("TYPE: TSP\nDIMENSION: 1000000000\nEDGE_WEIGHT_TYPE: EUC_2D\n"
+     "NODE_COORD_SECTION\n1 0 0\n1 0 0\n",
+     "line 7: city 1 was given on line 6 already"),
+    # Decimal numbers as TSPLIB writes them, a plus sign as strtod took it;
+    # not C's hexadecimal, nor two cities on a line.
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0.0e0 -0\n2 +3 4.000E+0\n", None),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 0\n2 0x1p1 4\n", "city 2's coordinates are not two numbers"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 0\n2 +-3 4\n", "city 2's coordinates are not two numbers"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 0 2 3 4\n", "line 6: a city's line is its number and its two "
+                      "coordinates, and no more"),
 ])
 def test_coordinate_files_as_published_and_their_faults(tmp_path, body, fault):
     path = tmp_path / "c.tsp"

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 
 #include "say.h"
@@ -40,17 +39,22 @@ double geo_radians(double degrees_minutes) {
   return kGeoPi * (degrees + minutes / kMinutesPerDegree) / kDegreesPerHalfTurn;
 }
 
-// A decimal number, as C reads one in the C locale; false for anything
-// else, or one that is not finite.
+// A decimal number, digits with a point and an exponent as TSPLIB's files
+// write them, read by from_chars: the same whatever locale the process was
+// given (a Python caller's de_DE would read "0.5" as 0 with strtod), and
+// neither hexadecimal nor "inf". False for anything else, and for a value
+// out of the double's range.
 bool read_real(const std::string& text, double* value) {
-  if (text.empty()) {
+  // A plus sign, which strtod took, is taken still: files may hold one.
+  const bool plus = !text.empty() && text[0] == '+';
+  const char* first = text.data() + (plus ? 1 : 0);
+  const char* last = text.data() + text.size();
+  if (first == last || (plus && *first == '-')) {
     return false;
   }
-  errno = 0;
-  char* end = nullptr;
-  *value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && std::isfinite(*value) &&
-         errno != ERANGE;
+  const std::from_chars_result read =
+      std::from_chars(first, last, *value, std::chars_format::general);
+  return read.ec == std::errc() && read.ptr == last && std::isfinite(*value);
 }
 
 }  // namespace
@@ -110,6 +114,9 @@ bool read_node_coordinates(TextScanner* in, int32_t n,
   // Grows with the lines the file holds; a machine that cannot hold them
   // cannot hold the instance either, which the reader then says.
   std::vector<Given> given;
+  // The cities named so far, grown to the largest: a city named twice is
+  // refused at its second line, not after every line the count allows.
+  std::vector<bool> named;
   std::string words[3];
   for (int32_t count = 0; count < n; ++count) {
     if (!in->skip_blanks()) {
@@ -136,6 +143,12 @@ bool read_node_coordinates(TextScanner* in, int32_t n,
         return false;
       }
     }
+    if (in->skip_blanks() && in->line_number() == line) {
+      *error = at_line(line) +
+               "a city's line is its number and its two coordinates, and "
+               "no more";
+      return false;
+    }
     Given city{0, line, {}};
     if (!read_count(words[0], line, "the city ", &city.city, error)) {
       return false;
@@ -152,30 +165,36 @@ bool read_node_coordinates(TextScanner* in, int32_t n,
                "' '" + quoted(words[2]) + "'";
       return false;
     }
+    const size_t at = static_cast<size_t>(city.city) - 1;
+    if (at < named.size() && named[at]) {
+      const auto first = std::find_if(
+          given.begin(), given.end(),
+          [&](const Given& earlier) { return earlier.city == city.city; });
+      *error = at_line(line) + "city " + std::to_string(city.city) +
+               " was given on line " + std::to_string(first->line) +
+               " already";
+      return false;
+    }
     try {
+      if (at >= named.size()) {
+        named.resize(std::min(std::max(at + 1, 2 * named.size()),
+                              static_cast<size_t>(n)));
+      }
+      named[at] = true;
       given.push_back(city);
     } catch (const std::bad_alloc&) {
       *error = "not enough memory for " + std::to_string(n) + " cities";
       return false;
     }
   }
-  std::vector<int64_t> line_of;
   try {
     points->assign(static_cast<size_t>(n), Point());
-    line_of.assign(static_cast<size_t>(n), 0);
   } catch (const std::bad_alloc&) {
     *error = "not enough memory for " + std::to_string(n) + " cities";
     return false;
   }
   for (const Given& city : given) {
-    const size_t at = static_cast<size_t>(city.city) - 1;
-    if (line_of[at] != 0) {
-      *error = at_line(city.line) + "city " + std::to_string(city.city) +
-               " was given on line " + std::to_string(line_of[at]) + " already";
-      return false;
-    }
-    line_of[at] = city.line;
-    (*points)[at] = city.point;
+    (*points)[static_cast<size_t>(city.city) - 1] = city.point;
   }
   return true;
 }

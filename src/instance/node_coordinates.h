@@ -38,9 +38,10 @@ int64_t coordinate_distance(CoordinateMetric metric, const Point& a,
 
 // Reads NODE_COORD_SECTION's n lines after its keyword: each a city's
 // number, 1 to n, each once, in any order, and its two coordinates, finite
-// decimal numbers. Memory grows with the lines read, not with n, so that
-// a count the file does not fill costs nothing. Returns false with *error
-// naming the line and the fault.
+// decimal numbers (digits, a point, an exponent), and nothing more on the
+// line. Memory grows with the lines read and the largest city they name,
+// not with n, so that a count the file does not fill costs little. Returns
+// false with *error naming the line and the fault, at the first.
 bool read_node_coordinates(TextScanner* in, int32_t n,
                            std::vector<Point>* points, std::string* error);
 

@@ -1,6 +1,6 @@
 #include "decimal.h"
 
-#include <cstdlib>
+#include <charconv>
 
 namespace gerador {
 
@@ -35,10 +35,12 @@ bool read_seconds(const std::string& text, double* seconds) {
   if (!digits) {
     return false;
   }
-  // Digits and one point are what strtod reads the same in every locale
-  // that keeps '.' as its point, as the C locale, the programs' own, does.
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (!(value > 0) || value > kLongestSeconds) {
+  // from_chars, which no locale changes: strtod would read "0.5" as 0
+  // where the process was given one whose point is a comma.
+  double value = 0;
+  const std::from_chars_result read =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (read.ec != std::errc() || !(value > 0) || value > kLongestSeconds) {
     return false;
   }
   *seconds = value;
