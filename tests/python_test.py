@@ -970,6 +970,26 @@ def test_coordinates_read_alike_in_any_locale(tmp_path):
     ("TYPE: TSP\nDIMENSION: 1000000000\nEDGE_WEIGHT_TYPE: GEO\n"
      "NODE_COORD_SECTION\n1 0 0\n", "the file ends after 1 of the 1000000000 "
                                    "cities' coordinates"),
+    # TSPLIB's FUNCTION beside a coordinate type, as burma14 and gr431
+    # have it; fixed edges, as linhp318's, make another problem and are
+    # refused by name, before the cities or after them.
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\n"
+     "EDGE_WEIGHT_FORMAT: FUNCTION \nDISPLAY_DATA_TYPE: COORD_DISPLAY\n"
+     "NODE_COORD_SECTION\n1 0 0\n2 3 4\nEOF\n", None),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EXPLICIT\n"
+     "EDGE_WEIGHT_FORMAT: FUNCTION\nEDGE_WEIGHT_SECTION\n0 5\n5 0\n",
+     "line 6: EDGE_WEIGHT_SECTION comes without EDGE_WEIGHT_FORMAT of a "
+     "matrix"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\n"
+     "FIXED_EDGES_SECTION\n1 2\n-1\nNODE_COORD_SECTION\n1 0 0\n2 3 4\n",
+     "line 5: FIXED_EDGES_SECTION is not read"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 0\n2 3 4\nFIXED_EDGES_SECTION\n1 2\n-1\nEOF\n",
+     "line 8: FIXED_EDGES_SECTION is not read"),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EXPLICIT\n"
+     "EDGE_WEIGHT_FORMAT: FULL_MATRIX\nEDGE_WEIGHT_SECTION\n0 5\n5 0\n"
+     "FIXED_EDGES_SECTION\n1 2\n-1\nEOF\n",
+     "line 9: FIXED_EDGES_SECTION is not read"),
     # Refused at the first repeated city, not after the count's lines.
     ("TYPE: TSP\nDIMENSION: 1000000000\nEDGE_WEIGHT_TYPE: EUC_2D\n"
      "NODE_COORD_SECTION\n1 0 0\n1 0 0\n",

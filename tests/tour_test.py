@@ -595,7 +595,8 @@ class TourTest(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stderr)
             optimum = ABOVE_AT_1000.get(seed, 45000)
             tour = read(self.path(f"{seed}.tour")).decode().splitlines()
-            self.assertEqual(tour[0], f"NAME: n1000-s{seed}.opt.tour")
+            # Named as the file it is in, as TSPLIB's own tours are.
+            self.assertEqual(tour[0], f"NAME: {seed}.tour")
             self.assertTrue(tour[2].startswith(
                 f"COMMENT: optimal tour, length {optimum}: "), tour[2])
             if seed not in ABOVE_AT_1000:

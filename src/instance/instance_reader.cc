@@ -702,6 +702,20 @@ struct Header {
   }
 };
 
+// Fixed edges make another problem, whose tours must hold them: read as a
+// plain instance, its optimum would be another's. False, with *error, for
+// their section.
+bool refuse_fixed_edges(const std::string& key, int64_t line,
+                        std::string* error) {
+  if (key != "FIXED_EDGES_SECTION") {
+    return true;
+  }
+  *error = at_line(line) +
+           "FIXED_EDGES_SECTION is not read: its tours must hold edges that "
+           "a shortest tour of the distances alone may leave out";
+  return false;
+}
+
 // The TSPLIB keywords up to EDGE_WEIGHT_SECTION or NODE_COORD_SECTION, read
 // whatever their case, as solvers read them.
 bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
@@ -712,9 +726,13 @@ bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
   std::string key;
   std::string value;
   int64_t line = 0;
+  // EDGE_WEIGHT_FORMAT FUNCTION: the distances come from a formula, as
+  // a coordinate type gives them, and lay out no matrix.
+  bool function = false;
   for (;;) {
     if (!in->keyword("EDGE_WEIGHT_SECTION", &key, &value, &line, error) ||
-        !given.accept(key, value, line, error)) {
+        !given.accept(key, value, line, error) ||
+        !refuse_fixed_edges(key, line, error)) {
       return false;
     }
     const std::string word = upper_case(value);
@@ -744,7 +762,9 @@ bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
         return false;
       }
     } else if (key == "EDGE_WEIGHT_FORMAT") {
-      if (word == "FULL_MATRIX") {
+      if (word == "FUNCTION") {
+        function = true;
+      } else if (word == "FULL_MATRIX") {
         *layout = Layout::kFull;
       } else if (word == "UPPER_ROW") {
         *layout = Layout::kUpperRow;
@@ -754,8 +774,8 @@ bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
         *layout = Layout::kLowerDiagRow;
       } else {
         *error = at_line(line) + "EDGE_WEIGHT_FORMAT " + quoted(value) +
-                 " is not read: FULL_MATRIX, UPPER_ROW, UPPER_DIAG_ROW and "
-                 "LOWER_DIAG_ROW are";
+                 " is not read: FUNCTION (with coordinates), FULL_MATRIX, "
+                 "UPPER_ROW, UPPER_DIAG_ROW and LOWER_DIAG_ROW are";
         return false;
       }
     } else if (key == "NODE_COORD_SECTION") {
@@ -781,8 +801,9 @@ bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
           !given.has("TYPE")                 ? "TYPE: TSP"
           : !given.has("DIMENSION")          ? "DIMENSION"
           : !given.has("EDGE_WEIGHT_TYPE")   ? "EDGE_WEIGHT_TYPE: EXPLICIT"
-          : !given.has("EDGE_WEIGHT_FORMAT") ? "EDGE_WEIGHT_FORMAT"
-                                             : nullptr;
+          : !given.has("EDGE_WEIGHT_FORMAT") || function
+              ? "EDGE_WEIGHT_FORMAT of a matrix"
+              : nullptr;
       if (missing != nullptr) {
         *error = at_line(line) + "EDGE_WEIGHT_SECTION comes without " + missing;
         return false;
@@ -809,6 +830,9 @@ bool check_rest(TextScanner* in, bool tsplib, std::string* error) {
   std::string word;
   in->word(&word);
   const std::string key = upper_case(word);
+  if (tsplib && !refuse_fixed_edges(key, line, error)) {
+    return false;
+  }
   if (tsplib && (key == "EOF" || key.find("_SECTION") != std::string::npos)) {
     return true;
   }

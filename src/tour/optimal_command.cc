@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,10 +52,14 @@ struct SearchLine {
 
 // Writes the tour to -o's file, or to standard output. Returns the status.
 int write_tour(const TourOptions& options, const OptimalTour& found) {
-  const std::string text = optimal_tour_text(
-      optimal_tour_file_name(options.instance == "-" ? "stdin"
-                                                     : options.instance),
-      found);
+  // Named as the file that holds it: -o's, else the one a user would save
+  // standard output to.
+  const std::string name =
+      !options.output.empty()
+          ? std::filesystem::path(options.output).filename().string()
+          : optimal_tour_file_name(options.instance == "-" ? "stdin"
+                                                           : options.instance);
+  const std::string text = optimal_tour_text(name, found);
   // An instance given by count and seed is no file to keep from -o.
   std::vector<std::string> inputs;
   if (!options.by_seed) {
