@@ -262,8 +262,62 @@ TEST(TourBound, ExactUpToSixteenCities) {
   EXPECT_EQ(bound.proof, BoundProof::kExact);
   const HeldKarpResult held_karp =
       held_karp_bound(distances, 1000, INT64_MAX, no_limit());
-  EXPECT_LE(held_karp.bound, bound.value);
+  ASSERT_TRUE(held_karp.bound.has_value());
+  EXPECT_LE(*held_karp.bound, bound.value);
   EXPECT_EQ(tour_length(distances, exact_optimum(distances)), bound.value);
+}
+
+// A check's search that ends undecided proves nothing: the bound stays the
+// one proven before it, below the search's best tour. Taking that tour's
+// length once it was found, proven or not, gave a 300-city instance a
+// bound above Held-Karp's; here the tour checked is that very tour, as
+// a solver as good as the search would give, a few percent above the
+// bound, where a check does search.
+TEST(OptimalTour, CheckingKeepsTheCheapBoundWhereTheSearchIsUndecided) {
+  const int32_t n = 300;
+  const int64_t effort = 50;
+  int undecided = 0;
+  for (uint64_t seed = 1; seed <= 3; ++seed) {
+    const std::vector<int32_t> triangle = random_triangle(n, seed, 10000);
+    const Distances distances(n, triangle.data());
+    SearchOptions options;
+    options.effort = effort;
+    const OptimalTour found = find_optimal_tour(distances, options);
+    if (found.outcome != OptimalOutcome::kUndecided) {
+      continue;
+    }
+    ++undecided;
+    const LowerBound bound = bound_below_tour(
+        distances, default_bound_iterations(n), found.length, effort, 0);
+    EXPECT_NE(bound.proof, BoundProof::kSearch);
+    EXPECT_LT(bound.value, found.length);
+    // Within the gap that a check searches: the search did run.
+    EXPECT_LE(found.length - bound.value, bound.value / kSearchedGapShare);
+  }
+  EXPECT_GT(undecided, 0);
+}
+
+// A checker's search toward a tour far above the bound is not run: it
+// would spend the whole effort (minutes at 20000 cities) on a tour no
+// search of a check's effort proves, and the bound stays the one before it.
+TEST(OptimalTour, CheckingSearchesOnlyTowardATourNearTheBound) {
+  const int32_t n = 300;
+  const std::vector<uint8_t> triangle = instance_triangle(n, 11);
+  const Distances distances(n, triangle.data());
+  std::vector<int32_t> in_order(static_cast<size_t>(n));
+  std::iota(in_order.begin(), in_order.end(), 0);
+  const int64_t far = tour_length(distances, in_order);
+  const LowerBound far_bound = bound_below_tour(
+      distances, default_bound_iterations(n), far, kDefaultCheckEffort, 0);
+  EXPECT_NE(far_bound.proof, BoundProof::kSearch);
+  EXPECT_GT(far - far_bound.value, far_bound.value / kSearchedGapShare);
+  // One step above the optimum, the search runs and proves the optimum.
+  const OptimalTour optimum = find_optimal_tour(distances, SearchOptions());
+  ASSERT_EQ(optimum.outcome, OptimalOutcome::kFound);
+  const LowerBound near_bound =
+      bound_below_tour(distances, default_bound_iterations(n),
+                       optimum.length + 1, kDefaultCheckEffort, 0);
+  EXPECT_EQ(near_bound.value, optimum.length);
 }
 
 // Distances of 60, but 45 along the pairs given.

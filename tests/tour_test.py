@@ -1206,6 +1206,11 @@ class OutputFileTest(unittest.TestCase):
     def path(self, name):
         return os.path.join(self.dir, name)
 
+    def named(self, name):
+        """The tour standard output gets, named as -o's file is."""
+        return re.sub(b"^NAME: [^\n]*", b"NAME: " + name.encode(),
+                      self.tour_text)
+
     def test_a_close_that_fails_is_a_failure(self):
         # As a network file system reports a writeback that failed: the
         # tour is not in place, and the status says so.
@@ -1232,8 +1237,8 @@ class OutputFileTest(unittest.TestCase):
         os.symlink("n12-s4.txt", self.path("to-instance"))
         write(self.path("start.tour"), self.tour_text)
         cases = [  # output, extra arguments, status, file and its text after
-            ("dangling", [], 0, "target.tour", self.tour_text),
-            ("to-old", [], 0, "old.tour", self.tour_text),
+            ("dangling", [], 0, "target.tour", self.named("dangling")),
+            ("to-old", [], 0, "old.tour", self.named("to-old")),
             ("n12-s4.txt", [], 1, "n12-s4.txt", self.instance),
             ("to-instance", [], 1, "n12-s4.txt", self.instance),
             ("start.tour", ["start.tour"], 1, "start.tour",
@@ -1288,7 +1293,7 @@ class OutputFileTest(unittest.TestCase):
         finally:
             child.kill()
             child.wait()
-        self.assertEqual(got, self.tour_text)
+        self.assertEqual(got, self.named("fifo"))
         self.assertTrue(stat.S_ISFIFO(os.lstat(self.path("fifo")).st_mode))
 
     def test_size_limit_is_reported_and_leaves_nothing(self):

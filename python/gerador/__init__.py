@@ -30,9 +30,10 @@ diagonal; read and write take any symmetric matrix of integers from 0 to
 
 from ._core import __version__
 from ._instances import FORMATS, Instance, NotAnInstance, instance, read, write
-from ._tours import (DEFAULT_EFFORT, MOST_EFFORT, Check, OptimalTour, check,
-                     lower_bound, optimal_tour, read_tour, tour_length)
+from ._tours import (DEFAULT_CHECK_EFFORT, DEFAULT_EFFORT, MOST_EFFORT, Check,
+                     OptimalTour, check, lower_bound, optimal_tour, read_tour,
+                     tour_length)
 
-__all__ = ["Check", "DEFAULT_EFFORT", "FORMATS", "Instance", "MOST_EFFORT", "NotAnInstance", "OptimalTour", "__version__",
+__all__ = ["Check", "DEFAULT_CHECK_EFFORT", "DEFAULT_EFFORT", "FORMATS", "Instance", "MOST_EFFORT", "NotAnInstance", "OptimalTour", "__version__",
            "check", "instance", "lower_bound", "optimal_tour", "read",
            "read_tour", "tour_length", "write"]

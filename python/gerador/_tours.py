@@ -54,6 +54,7 @@ def cities_of(tour) -> List[int]:
 
 MOST_ITERATIONS = 1_000_000
 DEFAULT_EFFORT = _core.DEFAULT_EFFORT
+DEFAULT_CHECK_EFFORT = _core.DEFAULT_CHECK_EFFORT
 MOST_EFFORT = _core.MOST_EFFORT
 
 
@@ -68,10 +69,10 @@ def iterations_of(iterations: Optional[int]) -> int:
     return iterations
 
 
-def effort_of(effort: Optional[int]) -> int:
+def effort_of(effort: Optional[int], default: int = DEFAULT_EFFORT) -> int:
     """The work a search may do, in gerador-tour's units of --effort."""
     if effort is None:
-        return DEFAULT_EFFORT
+        return default
     effort = integer(effort, "effort")
     if not 1 <= effort <= MOST_EFFORT:
         raise ValueError(f"effort is 1 to {MOST_EFFORT}, not {effort}")
@@ -153,12 +154,14 @@ def check(d: "np.typing.ArrayLike", tour: Sequence[int],
     """The tour checked as gerador-tour checks it: its length, the bound
     (raised toward the length, and where it stays below, the optimum that
     optimal_tour proves within the same effort, so a tour that
-    optimal_tour proves shortest is checked optimal), the gap and whether
-    the tour is optimal. The arguments are lower_bound's; a tour that is
-    not one of d's raises ValueError, as tour_length does.
+    optimal_tour proves shortest within it is checked optimal), the gap and
+    whether the tour is optimal. The arguments are lower_bound's, but for
+    the default effort, DEFAULT_CHECK_EFFORT, a second or a few at any
+    size; a tour that is not one of d's raises ValueError, as tour_length
+    does.
     """
     iterations = iterations_of(iterations)
-    effort = effort_of(effort)
+    effort = effort_of(effort, DEFAULT_CHECK_EFFORT)
     seconds = seconds_of(time_limit)
     return Check(**_core.check(distances_of(d), cities_of(tour), iterations,
                                effort, seconds))

@@ -427,6 +427,7 @@ PYBIND11_MODULE(_core, module) {
   module.attr("__version__") = std::string(gerador::kVersion);
   module.attr("LARGEST_COUNT") = gerador::kLargestCount;
   module.attr("DEFAULT_EFFORT") = gerador::kDefaultEffort;
+  module.attr("DEFAULT_CHECK_EFFORT") = gerador::kDefaultCheckEffort;
   module.attr("MOST_EFFORT") = gerador::kMostEffort;
   py::register_exception<InputFault>(module, "NotAnInstance", PyExc_ValueError);
   module.def("instance", &make_instance);

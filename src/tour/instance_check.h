@@ -30,7 +30,7 @@ struct InstanceReport {
 
 struct CheckSettings {
   int bound_iterations = -1;        // -1 for the default of the instance's size
-  int64_t effort = kDefaultEffort;  // the work each instance's bound may do
+  int64_t effort = kDefaultCheckEffort;  // the work each instance's bound may do
   double time_limit = 0;            // a wall-clock cap on that work; 0 for none
 };
 

@@ -45,10 +45,12 @@ const char kTourHelp[] =
     "             up to 1000 cities, fewer above)\n"
     "  --optimal  find a shortest tour of INSTANCE and its proof, and write\n"
     "             it in TSPLIB; TOUR, if given, is where the search starts\n"
-    "  --effort N how much work --optimal's search, or the bound's ascent\n"
-    "             toward a tour close above it, may do: N units of a million\n"
-    "             steps, a millisecond or two each (default: 40000, about a\n"
-    "             minute); the same N gives the same answer on any machine\n"
+    "  --effort N how much work --optimal's search, or a check's search\n"
+    "             toward the shortest tour given where it is at most 5%\n"
+    "             above the bound, may do: N units of a\n"
+    "             million steps, a millisecond or two each (default: 40000\n"
+    "             for --optimal, about a minute; 2000 for a check, a few\n"
+    "             seconds); the same N gives the same answer on any machine\n"
     "  --time-limit SECONDS\n"
     "             also stop that work after SECONDS of wall time (default:\n"
     "             no limit); the answer then depends on the machine's speed\n"
@@ -255,6 +257,9 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
   if (options->optimal && options->tours.size() > 1) {
     *error = "--optimal takes the instance and at most one starting tour";
     return false;
+  }
+  if (options->effort == 0) {
+    options->effort = options->optimal ? kDefaultEffort : kDefaultCheckEffort;
   }
   if (options->optimal && !options->tours.empty()) {
     options->start = options->tours[0];

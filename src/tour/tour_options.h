@@ -25,7 +25,9 @@ struct TourOptions {
   bool optimal = false;
   std::string output;               // --optimal's -o: empty for standard output
   int bound_iterations = -1;        // -1 for the default of the instance's size
-  int64_t effort = kDefaultEffort;  // the work a bound or a search may do
+  // The work a bound or a search may do: by default kDefaultEffort for
+  // --optimal, kDefaultCheckEffort for a check.
+  int64_t effort = 0;
   double time_limit = 0;            // a wall-clock cap on that work; 0 for none
   std::string start;                // --optimal's starting tour, or none
   // --two-cheapest [--part I/P]: the instance by seed's two cheapest

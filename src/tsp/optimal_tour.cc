@@ -345,7 +345,8 @@ LowerBound bound_below_tour(const Distances& distances, int iterations,
   LowerBound bound = best_lower_bound(distances, iterations, shortest, &budget);
   // Where the distances are computed on demand, the search seeks only a
   // tour as long as the bound already proven: it could raise it no higher.
-  if (bound.value >= shortest || distances.source() != nullptr) {
+  if (bound.value >= shortest || distances.source() != nullptr ||
+      shortest - bound.value > bound.value / kSearchedGapShare) {
     return bound;
   }
   // Without the tour as its start: a start would lead the search another

@@ -59,13 +59,18 @@ struct OptimalTour {
 OptimalTour find_optimal_tour(const Distances& distances,
                               const SearchOptions& options);
 
+// A checker searches toward a tour only where it is at most 1 in this
+// many above the bound: one further off is far from any optimum the search
+// could prove within a check's effort, which it would spend whole.
+constexpr int64_t kSearchedGapShare = 20;
+
 // The bound a checker gives below a tour `shortest` long, the shortest of
 // those it checks: best_lower_bound's (`iterations` and `effort` as its
-// own), and where that stays below the tour, the optimum that
-// find_optimal_tour proves within `effort`, the very search that
-// gerador-tour --optimal runs, so that checking a tour and seeking the
-// optimum never give one instance two verdicts. `seconds` caps each, 0 for
-// no cap. Needs one city.
+// own), and where that stays below the tour, but within 1/kSearchedGapShare
+// of it, the optimum that find_optimal_tour proves within `effort`, the
+// very search that gerador-tour --optimal runs, so that checking a tour and
+// seeking the optimum never give one instance two verdicts. `seconds` caps
+// each, 0 for no cap. Needs one city.
 LowerBound bound_below_tour(const Distances& distances, int iterations,
                             int64_t shortest, int64_t effort, double seconds);
 

@@ -23,6 +23,10 @@ constexpr int64_t kStepsPerEffort = 1000000;
 // The effort a search may spend unless told otherwise: about a minute on
 // an ordinary machine, where the search does not end sooner.
 constexpr int64_t kDefaultEffort = 40000;
+// A check's default: the search toward a tour given is a second or a few,
+// whatever the size, where the full search toward a poor tour of 20000
+// cities took minutes; more on request.
+constexpr int64_t kDefaultCheckEffort = 2000;
 // The most effort that may be asked for: steps still fit in 63 bits.
 constexpr int64_t kMostEffort = INT64_MAX / kStepsPerEffort / 2;
 
