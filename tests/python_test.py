@@ -266,6 +266,16 @@ def test_npy_of_any_integer_type_is_read(tmp_path, array):
     "{'descr': '<i4', 'fortran_order': False, 'shape': (2, 2),,}",
     "{'descr': '<i4', 'fortran_order': False, 'shape': (2)}",
     "{'descr': '<i4' 'fortran_order': False, 'shape': (2, 2)}",
+    # What NumPy takes beside what it writes: C's type codes, Python 2's
+    # longs and u'' strings, comments; C's long, whose size depends on the
+    # machine, the reader refuses, as NumPy here does for want of bytes.
+    "{'descr': 'i', 'fortran_order': False, 'shape': (2, 2)}",
+    "{'descr': '<I', 'fortran_order': False, 'shape': (2, 2)}",
+    "{'descr': '<l', 'fortran_order': False, 'shape': (2, 2)}",
+    "{'descr': '<i4', 'fortran_order': False, 'shape': (2L, 2L)}",
+    "{u'descr': u'<i4', u'fortran_order': False, u'shape': (2, 2)}",
+    "{'descr': '<i4', 'fortran_order': False, 'shape': (2, 2)} # written",
+    "{'descr': '<i4', # the type\n 'fortran_order': False, 'shape': (2, 2)}",
 ])
 def test_npy_headers_are_read_as_numpy_reads_them(tmp_path, header):
     # NumPy's own reader is the oracle: what it loads is read alike, what

@@ -394,7 +394,7 @@ class TourTest(unittest.TestCase):
                                       "not (n, n)"),
             (npy("(3,)", [0] * 3), "the .npy array has the shape (3,), "),
             (npy("(2, 2)", [0, 1, 1, 0], "<f8"),
-             "the .npy array holds '<f8', not integers"),
+             "the .npy array holds '<f8', not integers of a known size"),
             (npy("(2, 2)", [0, -1, -1, 0], "<i8"),
              "row 0 column 1: the distance -1 is out of range"),
             (npy("(2, 2)", [0, 2**31, 2**31, 0], "<i8"),

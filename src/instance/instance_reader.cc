@@ -14,17 +14,19 @@
 #include <emmintrin.h>
 #endif
 
+#include "instance_header.h"
+#include "matrix_numbers.h"
 #include "matrix_text.h"
 #include "matriz.h"
 #include "node_coordinates.h"
 #include "npy_header.h"
 #include "say.h"
 #include "text_scanner.h"
+#include "tsplib_header.h"
 
 namespace gerador {
 namespace {
 
-constexpr int64_t kLargestDistance = std::numeric_limits<int32_t>::max();
 constexpr int32_t kLargestByte = std::numeric_limits<uint8_t>::max();
 // Entries held before the first growth of the triangle: memory beyond it
 // is taken only as the file's numbers come.
@@ -34,8 +36,6 @@ constexpr size_t kFirstReserve = size_t{1} << 24;
 // stays in the cache while it is compared.
 constexpr int32_t kBandRows = 64;
 constexpr int32_t kTileColumns = 64;
-
-enum class Layout { kFull, kUpperRow, kUpperDiagRow, kLowerDiagRow };
 
 // Where (i, j), i < j, stands in the triangle of n cities.
 uint64_t pair_index(int32_t n, int32_t i, int32_t j) {
@@ -250,248 +250,6 @@ class MatrixStore {
   int32_t* matrix_ = nullptr;
 };
 
-// Where the matrix's numbers come from: the text after the header, or the
-// .npy array's bytes.
-class Numbers {
- public:
-  virtual ~Numbers() = default;
-  // The next count numbers to out, each checked to be a distance. Returns
-  // false with *error naming the first fault.
-  virtual bool take(int32_t* out, int64_t count, std::string* error) = 0;
-  // "line N: " for the number of that index, from 0, taken since the last
-  // call of forget_before(); "" where a file has no lines.
-  virtual std::string where(uint64_t index) const = 0;
-  // Lines of numbers before index are asked for no more.
-  virtual void forget_before(uint64_t index) = 0;
-};
-
-class TextNumbers : public Numbers {
- public:
-  TextNumbers(TextScanner* in, bool tsplib, uint64_t wanted)
-      : in_(in), tsplib_(tsplib), wanted_(wanted) {
-    lines_.push_back({0, in->line_number()});
-  }
-
-  bool take(int32_t* out, int64_t count, std::string* error) override {
-    int64_t taken = 0;
-    while (taken < count) {
-      taken += in_->small_numbers(out + taken, count - taken);
-      if (taken == count) {
-        break;
-      }
-      int64_t value = 0;
-      if (!next(&value, read_ + static_cast<uint64_t>(taken), error)) {
-        return false;
-      }
-      if (lines_.back().line != in_->line_number()) {
-        lines_.push_back(
-            {read_ + static_cast<uint64_t>(taken), in_->line_number()});
-      }
-      out[taken++] = static_cast<int32_t>(value);
-    }
-    read_ += static_cast<uint64_t>(count);
-    return true;
-  }
-
-  std::string where(uint64_t index) const override {
-    auto after = std::upper_bound(lines_.begin(), lines_.end(), index,
-                                  [](uint64_t wanted, const LineStart& start) {
-                                    return wanted < start.index;
-                                  });
-    return at_line((after - 1)->line);
-  }
-
-  void forget_before(uint64_t index) override {
-    auto after = std::upper_bound(lines_.begin(), lines_.end(), index,
-                                  [](uint64_t wanted, const LineStart& start) {
-                                    return wanted < start.index;
-                                  });
-    lines_.erase(lines_.begin(), after - 1);
-  }
-
- private:
-  // The careful path: any token, its faults named. Nine digits are below
-  // the largest distance, and small_number reads up to nine.
-  bool next(int64_t* value, uint64_t read, std::string* error) {
-    if (in_->small_number(value)) {
-      return true;
-    }
-    const bool more = in_->skip_blanks();
-    const std::string at = at_line(in_->line_number());
-    if (!more) {
-      *error = in_->failed() ? in_->failure()
-                             : "the file ends after " + std::to_string(read) +
-                                   " of the matrix's " +
-                                   std::to_string(wanted_) + " numbers";
-      return false;
-    }
-    switch (in_->number(value)) {
-      case TextScanner::Number::kRead:
-        break;
-      case TextScanner::Number::kTooLarge:
-        *error = at + quoted(in_->token()) + " is too large for a distance";
-        return false;
-      case TextScanner::Number::kTooLong:
-        *error =
-            at + "'" + quoted(in_->token()) + "' is too long for a distance";
-        return false;
-      case TextScanner::Number::kNotANumber: {
-        const std::string& token = in_->token();
-        *error =
-            at + (tsplib_ && std::isalpha(static_cast<unsigned char>(token[0]))
-                      ? quoted(token) + " ends the matrix after " +
-                            std::to_string(read) + " of its " +
-                            std::to_string(wanted_) + " numbers"
-                      : "'" + quoted(token) + "' is not a distance");
-        return false;
-      }
-    }
-    if (*value < 0 || *value > kLargestDistance) {
-      *error = at + "the distance " + std::to_string(*value) +
-               " is out of range: distances are 0 to 2147483647";
-      return false;
-    }
-    return true;
-  }
-
-  // The line of the numbers from index on, up to the next start.
-  struct LineStart {
-    uint64_t index;
-    int64_t line;
-  };
-
-  TextScanner* in_;
-  bool tsplib_;
-  uint64_t wanted_;
-  uint64_t read_ = 0;
-  std::vector<LineStart> lines_;
-};
-
-constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
-// Whether any of the values is below 0: the sign bits of all of them at
-// once, which the compiler takes many at a time.
-bool any_negative(const int32_t* values, int64_t count) {
-  uint32_t signs = 0;
-  for (int64_t k = 0; k < count; ++k) {
-    signs |= static_cast<uint32_t>(values[k]);
-  }
-  return (signs >> 31) != 0;
-}
-
-// The element type of a .npy array of integers.
-struct NpyType {
-  int bytes = 0;
-  bool is_signed = false;
-  bool big_endian = false;
-};
-
-// The distances of cities given by coordinates, in UPPER_ROW's order:
-// (0,1), (0,2), ..., (1,2), ...
-class CoordinateNumbers : public Numbers {
- public:
-  CoordinateNumbers(const std::vector<Point>& points, CoordinateMetric metric)
-      : points_(points), metric_(metric) {}
-
-  bool take(int32_t* out, int64_t count, std::string* error) override {
-    const int32_t n = static_cast<int32_t>(points_.size());
-    for (int64_t k = 0; k < count; ++k) {
-      if (++j_ == n) {
-        ++i_;
-        j_ = i_ + 1;
-      }
-      const int64_t distance = coordinate_distance(metric_, points_[size_t(i_)],
-                                                   points_[size_t(j_)]);
-      if (distance > kLargestDistance) {
-        *error = "the distance between cities " + std::to_string(i_ + 1) +
-                 " and " + std::to_string(j_ + 1) +
-                 (distance == kTooFar ? "" : ", " + std::to_string(distance)) +
-                 ", is out of range: distances are 0 to 2147483647";
-        return false;
-      }
-      out[k] = static_cast<int32_t>(distance);
-    }
-    return true;
-  }
-  std::string where(uint64_t) const override { return ""; }
-  void forget_before(uint64_t) override {}
-
- private:
-  const std::vector<Point>& points_;
-  CoordinateMetric metric_;
-  int32_t i_ = 0;
-  int32_t j_ = 0;  // the last pair taken was (i_, j_)
-};
-
-class NpyNumbers : public Numbers {
- public:
-  NpyNumbers(TextScanner* in, NpyType type, int32_t n)
-      : in_(in), type_(type), n_(n) {}
-
-  bool take(int32_t* out, int64_t count, std::string* error) override {
-    // NumPy's own int32, as gerador-batch writes it, is read straight to
-    // its place, where only a negative distance is out of range; other
-    // types are read, then turned into int32.
-    const bool as_is = type_.bytes == 4 && type_.is_signed &&
-                       type_.big_endian != kLittleEndian;
-    const size_t bytes =
-        static_cast<size_t>(count) * static_cast<size_t>(type_.bytes);
-    raw_.resize(as_is ? 0 : bytes);
-    char* const to = as_is ? reinterpret_cast<char*>(out) : raw_.data();
-    if (!in_->bytes(to, bytes)) {
-      *error =
-          in_->failed() ? in_->failure() : "the file ends inside its array";
-      return false;
-    }
-    if (as_is && !any_negative(out, count)) {
-      read_ += static_cast<uint64_t>(count);
-      return true;
-    }
-    const auto* byte = reinterpret_cast<const unsigned char*>(to);
-    for (int64_t k = 0; k < count; ++k, byte += type_.bytes) {
-      const int64_t value = value_at(byte);
-      if (value < 0 || value > kLargestDistance) {
-        const uint64_t index = read_ + static_cast<uint64_t>(k);
-        const uint64_t n = static_cast<uint64_t>(n_);
-        *error =
-            "row " + std::to_string(index / n) + " column " +
-            std::to_string(index % n) + ": the distance " +
-            (type_.is_signed ? std::to_string(value)
-                             : std::to_string(static_cast<uint64_t>(value))) +
-            " is out of range: distances are 0 to 2147483647";
-        return false;
-      }
-      out[k] = static_cast<int32_t>(value);
-    }
-    read_ += static_cast<uint64_t>(count);
-    return true;
-  }
-
-  std::string where(uint64_t) const override { return ""; }
-  void forget_before(uint64_t) override {}
-
- private:
-  int64_t value_at(const unsigned char* byte) const {
-    uint64_t bits = 0;
-    for (int k = 0; k < type_.bytes; ++k) {
-      const int place = type_.big_endian ? type_.bytes - 1 - k : k;
-      bits |= static_cast<uint64_t>(byte[k]) << (8 * place);
-    }
-    const int unused = 64 - 8 * type_.bytes;
-    if (type_.is_signed && unused != 0) {
-      // Sign-extends by the arithmetic shift of a signed value.
-      return static_cast<int64_t>(bits << unused) >> unused;
-    }
-    return static_cast<int64_t>(bits);
-  }
-
-  TextScanner* in_;
-  NpyType type_;
-  int32_t n_;
-  uint64_t read_ = 0;
-  std::vector<char> raw_;
-};
-
 #if defined(__SSE2__)
 // Whether rows i to i + 3 of the store's rows below the diagonal differ,
 // in columns j to j + 3, from their mirrors: columns i to i + 3 of the
@@ -681,142 +439,6 @@ class MatrixReader {
   int32_t first_city_;
 };
 
-// What the file's first bytes say it is, and the header that follows.
-struct Header {
-  bool npy = false;
-  bool tsplib = false;
-  Layout layout = Layout::kFull;
-  int32_t n = 0;
-  NpyType npy_type;
-  std::string comment;  // TSPLIB's first COMMENT
-  // TSPLIB's NODE_COORD_SECTION: the cities' places, and how far apart.
-  bool coordinates = false;
-  CoordinateMetric metric = CoordinateMetric::kEuc2d;
-  std::vector<Point> points;
-
-  uint64_t numbers() const {
-    const uint64_t cities = static_cast<uint64_t>(n);
-    return layout == Layout::kFull       ? cities * cities
-           : layout == Layout::kUpperRow ? pair_count(n)
-                                         : pair_count(n) + cities;
-  }
-};
-
-// Fixed edges make another problem, whose tours must hold them: read as a
-// plain instance, its optimum would be another's. False, with *error, for
-// their section.
-bool refuse_fixed_edges(const std::string& key, int64_t line,
-                        std::string* error) {
-  if (key != "FIXED_EDGES_SECTION") {
-    return true;
-  }
-  *error = at_line(line) +
-           "FIXED_EDGES_SECTION is not read: its tours must hold edges that "
-           "a shortest tour of the distances alone may leave out";
-  return false;
-}
-
-// The TSPLIB keywords up to EDGE_WEIGHT_SECTION or NODE_COORD_SECTION, read
-// whatever their case, as solvers read them.
-bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
-  int32_t* n = &header->n;
-  Layout* layout = &header->layout;
-  std::string* comment = &header->comment;
-  KeywordLines given;
-  std::string key;
-  std::string value;
-  int64_t line = 0;
-  // EDGE_WEIGHT_FORMAT FUNCTION: the distances come from a formula, as
-  // a coordinate type gives them, and lay out no matrix.
-  bool function = false;
-  for (;;) {
-    if (!in->keyword("EDGE_WEIGHT_SECTION", &key, &value, &line, error) ||
-        !given.accept(key, value, line, error) ||
-        !refuse_fixed_edges(key, line, error)) {
-      return false;
-    }
-    const std::string word = upper_case(value);
-    if (key == "COMMENT" && comment->empty()) {
-      *comment = value;
-    } else if (key == "TYPE") {
-      // Published files may follow the type with a remark in brackets:
-      // "TSP (M.~Hofmeister)".
-      if (word.substr(0, word.find_first_of(" \t(")) != "TSP") {
-        *error = at_line(line) + "TYPE " + quoted(value) +
-                 ": only symmetric instances, TYPE TSP, are read";
-        return false;
-      }
-    } else if (key == "DIMENSION") {
-      if (!read_count(value, line, "DIMENSION ", n, error)) {
-        return false;
-      }
-      if (*n == 0) {
-        *error = at_line(line) + "DIMENSION 0: an instance needs a city";
-        return false;
-      }
-    } else if (key == "EDGE_WEIGHT_TYPE") {
-      header->coordinates = metric_of_name(word, &header->metric);
-      if (word != "EXPLICIT" && !header->coordinates) {
-        *error = at_line(line) + "EDGE_WEIGHT_TYPE " + quoted(value) +
-                 " is not read: EXPLICIT, EUC_2D, CEIL_2D, ATT and GEO are";
-        return false;
-      }
-    } else if (key == "EDGE_WEIGHT_FORMAT") {
-      if (word == "FUNCTION") {
-        function = true;
-      } else if (word == "FULL_MATRIX") {
-        *layout = Layout::kFull;
-      } else if (word == "UPPER_ROW") {
-        *layout = Layout::kUpperRow;
-      } else if (word == "UPPER_DIAG_ROW") {
-        *layout = Layout::kUpperDiagRow;
-      } else if (word == "LOWER_DIAG_ROW") {
-        *layout = Layout::kLowerDiagRow;
-      } else {
-        *error = at_line(line) + "EDGE_WEIGHT_FORMAT " + quoted(value) +
-                 " is not read: FUNCTION (with coordinates), FULL_MATRIX, "
-                 "UPPER_ROW, UPPER_DIAG_ROW and LOWER_DIAG_ROW are";
-        return false;
-      }
-    } else if (key == "NODE_COORD_SECTION") {
-      const char* missing = !given.has("TYPE")        ? "TYPE: TSP"
-                            : !given.has("DIMENSION") ? "DIMENSION"
-                            : !header->coordinates    ? "EDGE_WEIGHT_TYPE of "
-                                                        "coordinates (EUC_2D, "
-                                                        "CEIL_2D, ATT or GEO)"
-                                                      : nullptr;
-      if (missing != nullptr) {
-        *error = at_line(line) + "NODE_COORD_SECTION comes without " + missing;
-        return false;
-      }
-      *layout = Layout::kUpperRow;
-      return true;
-    } else if (key == "EDGE_WEIGHT_SECTION" && header->coordinates) {
-      *error = at_line(line) +
-               "EDGE_WEIGHT_SECTION comes after an EDGE_WEIGHT_TYPE of "
-               "coordinates, whose cities come in NODE_COORD_SECTION";
-      return false;
-    } else if (key == "EDGE_WEIGHT_SECTION") {
-      const char* missing =
-          !given.has("TYPE")                 ? "TYPE: TSP"
-          : !given.has("DIMENSION")          ? "DIMENSION"
-          : !given.has("EDGE_WEIGHT_TYPE")   ? "EDGE_WEIGHT_TYPE: EXPLICIT"
-          : !given.has("EDGE_WEIGHT_FORMAT") || function
-              ? "EDGE_WEIGHT_FORMAT of a matrix"
-              : nullptr;
-      if (missing != nullptr) {
-        *error = at_line(line) + "EDGE_WEIGHT_SECTION comes without " + missing;
-        return false;
-      }
-      return true;
-    } else if (key == "EOF" || key.find("_SECTION") != std::string::npos) {
-      *error =
-          at_line(line) + quoted(key) + " comes before any EDGE_WEIGHT_SECTION";
-      return false;
-    }
-  }
-}
-
 // What may follow the matrix: nothing, EOF, or a further TSPLIB section.
 bool check_rest(TextScanner* in, bool tsplib, std::string* error) {
   if (!in->skip_blanks()) {
@@ -838,88 +460,6 @@ bool check_rest(TextScanner* in, bool tsplib, std::string* error) {
   }
   *error = at_line(line) + "'" + quoted(word) + "' follows the whole matrix";
   return false;
-}
-
-constexpr char kNpyMagic[] = "\x93NUMPY";
-constexpr size_t kNpyMagicBytes = sizeof kNpyMagic - 1;
-// The longest .npy header read: NumPy's own are a few hundred bytes.
-constexpr uint32_t kLongestNpyHeader = 65536;
-
-// A .npy file's header: an (n, n) array of integers, whose bytes the rest
-// of the file must hold. Fortran's order is taken as C's: a symmetric
-// matrix is its own transpose.
-bool read_npy_header(TextScanner* in, int32_t* n, NpyType* type,
-                     std::string* error) {
-  char start[12];
-  if (!in->bytes(start, 10)) {
-    *error = in->failed() ? in->failure() : "the .npy file ends in its header";
-    return false;
-  }
-  const int major = static_cast<unsigned char>(start[6]);
-  uint32_t length = static_cast<unsigned char>(start[8]) |
-                    static_cast<uint32_t>(static_cast<unsigned char>(start[9]))
-                        << 8;
-  if (major == 2 || major == 3) {
-    if (!in->bytes(start + 10, 2)) {
-      *error =
-          in->failed() ? in->failure() : "the .npy file ends in its header";
-      return false;
-    }
-    length |=
-        static_cast<uint32_t>(static_cast<unsigned char>(start[10])) << 16 |
-        static_cast<uint32_t>(static_cast<unsigned char>(start[11])) << 24;
-  } else if (major != 1) {
-    *error = "the .npy format's version " + std::to_string(major) +
-             " is not read: 1, 2 and 3 are";
-    return false;
-  }
-  if (length > kLongestNpyHeader) {
-    *error = "the .npy header is longer than " +
-             std::to_string(kLongestNpyHeader) + " bytes";
-    return false;
-  }
-  std::string header(length, '\0');
-  if (!in->bytes(&header[0], length)) {
-    *error = in->failed() ? in->failure() : "the .npy file ends in its header";
-    return false;
-  }
-  NpyDictionary dictionary;
-  if (!read_npy_dictionary(header, &dictionary, error)) {
-    return false;
-  }
-  // The byte order may be left out, for the machine's own.
-  std::string descr = dictionary.descr;
-  if (descr.size() == 2) {
-    descr.insert(0, "=");
-  }
-  const char order = descr.size() != 3 ? ' ' : descr[0];
-  const char size = descr.size() != 3 ? ' ' : descr[2];
-  if ((order != '<' && order != '>' && order != '|' && order != '=') ||
-      (descr[1] != 'i' && descr[1] != 'u') ||
-      (size != '1' && size != '2' && size != '4' && size != '8')) {
-    *error =
-        "the .npy array holds '" + quoted(dictionary.descr) + "', not integers";
-    return false;
-  }
-  type->bytes = size - '0';
-  type->is_signed = descr[1] == 'i';
-  type->big_endian = order == '>';
-  const std::vector<std::string>& sides = dictionary.shape;
-  std::string said = "(";
-  for (size_t k = 0; k < sides.size(); ++k) {
-    said += (k == 0 ? "" : ", ") + quoted(sides[k]);
-  }
-  said += sides.size() == 1 ? ",)" : ")";
-  if (sides.size() != 2 || sides[0] != sides[1]) {
-    *error = "the .npy array has the shape " + said + ", not (n, n)";
-    return false;
-  }
-  if (!read_count(sides[0], 0, "", n, error)) {
-    *error = "the .npy array's shape " + said +
-             " is not of a count of cities up to 2147483647";
-    return false;
-  }
-  return true;
 }
 
 bool read_header(TextScanner* in, Header* header, std::string* error) {
@@ -959,9 +499,9 @@ bool read_matrix(TextScanner* in, const Header& header, Store* store,
   std::unique_ptr<Numbers> numbers;
   bool holds_them = true;
   if (header.coordinates) {
-    numbers.reset(new CoordinateNumbers(header.points, header.metric));
+    numbers = coordinate_numbers(header.points, header.metric);
   } else if (header.npy) {
-    numbers.reset(new NpyNumbers(in, header.npy_type, header.n));
+    numbers = npy_numbers(in, header.npy_type, header.n);
     const uint64_t bytes =
         wanted * static_cast<uint64_t>(header.npy_type.bytes);
     if (left >= 0 && static_cast<uint64_t>(left) < bytes) {
@@ -972,7 +512,7 @@ bool read_matrix(TextScanner* in, const Header& header, Store* store,
       return false;
     }
   } else {
-    numbers.reset(new TextNumbers(in, header.tsplib, wanted));
+    numbers = text_numbers(in, header.tsplib, wanted);
     // Each number takes a digit and a blank, but perhaps the last.
     holds_them = left < 0 || wanted == 0 ||
                  static_cast<uint64_t>(left) >= 2 * wanted - 1;

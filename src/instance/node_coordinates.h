@@ -1,6 +1,4 @@
-// TSPLIB instances given by their cities' coordinates (NODE_COORD_SECTION),
-// with TSPLIB's own distance functions, so that a published optimum is
-// the optimum of the distances computed here.
+// TSPLIB's NODE_COORD_SECTION: the cities' places, one city a line.
 #ifndef GERADOR_NODE_COORDINATES_H_
 #define GERADOR_NODE_COORDINATES_H_
 
@@ -8,33 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "coordinate_metric.h"
 #include "text_scanner.h"
 
 namespace gerador {
-
-enum class CoordinateMetric {
-  kEuc2d,   // the Euclidean distance, rounded to the nearest integer
-  kCeil2d,  // the Euclidean distance, rounded up
-  kAtt,     // the pseudo-Euclidean distance of att48 and att532
-  kGeo,     // on the sphere, from degrees and minutes as DDD.MM
-};
-
-struct Point {
-  double x = 0;
-  double y = 0;
-};
-
-// The metric of an EDGE_WEIGHT_TYPE, in upper case; false for a type that
-// is not one of coordinates read here.
-bool metric_of_name(const std::string& name, CoordinateMetric* metric);
-
-// The distance between two cities as TSPLIB defines it for the metric,
-// which may pass what a distance here can be (2147483647): the caller
-// refuses it then. One too large for 64 bits, as far-apart coordinates
-// give, is kTooFar.
-constexpr int64_t kTooFar = INT64_MAX;
-int64_t coordinate_distance(CoordinateMetric metric, const Point& a,
-                            const Point& b);
 
 // Reads NODE_COORD_SECTION's n lines after its keyword: each a city's
 // number, 1 to n, each once, in any order, and its two coordinates, finite
