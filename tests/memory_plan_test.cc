@@ -79,12 +79,15 @@ TEST(MemoryPlanTest, JobsFromWhatTheMachineGives) {
        0,
        "out/n10000-s7.txt: not enough memory: an instance of 10000 cities "
        "takes 56.9 MB, and "},
+      // The threads' stacks and heaps are counted, and said to be: under
+      // a small address space they, not the instance, took most of it.
       {"no address space for one",
        1,
        1,
        {kNone, each, 8 * kMiB, 64 * kMiB},
        0,
-       "out/n10000-s7.txt: not enough memory: "},
+       "out/n10000-s7.txt: not enough memory: an instance of 10000 cities "
+       "and its job's threads take "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

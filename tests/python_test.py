@@ -1000,6 +1000,9 @@ def test_coordinates_read_alike_in_any_locale(tmp_path):
      "EDGE_WEIGHT_FORMAT: FULL_MATRIX\nEDGE_WEIGHT_SECTION\n0 5\n5 0\n"
      "FIXED_EDGES_SECTION\n1 2\n-1\nEOF\n",
      "line 9: FIXED_EDGES_SECTION is not read"),
+    # A word that is not a keyword is quoted as written.
+    ("TYPE: TSP\nDimension_X: 2\n",
+     "line 3: 'Dimension_X' is not a TSPLIB keyword"),
     # Refused at the first repeated city, not after the count's lines.
     ("TYPE: TSP\nDIMENSION: 1000000000\nEDGE_WEIGHT_TYPE: EUC_2D\n"
      "NODE_COORD_SECTION\n1 0 0\n1 0 0\n",
@@ -1008,6 +1011,8 @@ def test_coordinates_read_alike_in_any_locale(tmp_path):
     # not C's hexadecimal, nor two cities on a line.
     ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
      "1 0.0e0 -0\n2 +3 4.000E+0\n", None),
+    ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
+     "1 0 4.9e-324\n2 3 4\n", None),
     ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"
      "1 0 0\n2 0x1p1 4\n", "city 2's coordinates are not two numbers"),
     ("TYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n"

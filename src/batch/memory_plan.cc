@@ -113,12 +113,19 @@ JobPlan plan_jobs_of(unsigned asked, uint64_t instances, int32_t largest,
       address_space_binds ? address_space : given.available;
   const uint64_t fitting = can_be_had / takes;
 
+  // Under an address-space limit the threads' stacks and heaps may be
+  // most of what a job takes: said, so that the figure is not read as the
+  // instance's own.
+  const std::string what_takes =
+      address_space_binds ? " cities and its job's threads take " +
+                                figure(takes) + " of address space"
+                          : " cities takes " + figure(takes);
   JobPlan plan;
   plan.computed = computed;
   if (fitting == 0) {
     plan.refusal = largest_path + ": not enough memory: an instance of " +
-                   std::to_string(largest) + " cities takes " + figure(takes) +
-                   ", and " + figure(can_be_had) + " can be had";
+                   std::to_string(largest) + what_takes + ", and " +
+                   figure(can_be_had) + " can be had";
     return plan;
   }
   const uint64_t jobs = std::min<uint64_t>(asked, instances);

@@ -57,8 +57,9 @@ bool read_count(const std::string& text, int64_t line, const char* what,
   return true;
 }
 
-bool KeywordLines::accept(const std::string& key, const std::string& value,
+bool KeywordLines::accept(const std::string& written, const std::string& value,
                           int64_t line, std::string* error) {
+  const std::string key = upper_case(written);
   // TSPLIB's keywords and sections, all of its problem and tour files.
   static const char* const kKeywords[] = {"NAME",
                                           "TYPE",
@@ -81,7 +82,8 @@ bool KeywordLines::accept(const std::string& key, const std::string& value,
                                           "EDGE_WEIGHT_SECTION"};
   if (std::find(std::begin(kKeywords), std::end(kKeywords), key) ==
       std::end(kKeywords)) {
-    *error = at_line(line) + "'" + quoted(key) + "' is not a TSPLIB keyword";
+    *error =
+        at_line(line) + "'" + quoted(written) + "' is not a TSPLIB keyword";
     return false;
   }
   if (key.find("_SECTION") != std::string::npos && !value.empty()) {
@@ -184,7 +186,7 @@ bool TextScanner::keyword(const char* awaited, std::string* key,
     return false;
   }
   const size_t key_end = text.find_first_of(": \t\r\v\f");
-  *key = upper_case(text.substr(0, key_end));
+  *key = text.substr(0, key_end);
   std::string rest =
       key_end == std::string::npos ? "" : trimmed(text.substr(key_end));
   if (!rest.empty() && rest[0] == ':') {

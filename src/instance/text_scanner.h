@@ -41,9 +41,11 @@ bool read_count(const std::string& text, int64_t line, const char* what,
 // may come any number of times.
 class KeywordLines {
  public:
-  // Records the key given on line with its value. Returns false, with
-  // *error naming the fault and the line, for any of the above.
-  bool accept(const std::string& key, const std::string& value, int64_t line,
+  // Records the key, as written, given on line with its value. Returns
+  // false, with *error naming the fault, the key as written and the line,
+  // for any of the above.
+  bool accept(const std::string& written, const std::string& value,
+              int64_t line,
               std::string* error);
   // True once the key is given.
   bool has(const std::string& key) const { return lines_.count(key) != 0; }
@@ -81,7 +83,7 @@ class TextScanner {
   }
 
   // A TSPLIB keyword line, "KEY: VALUE", "KEY VALUE" or "KEY" alone, after
-  // blank lines: its key in upper case and its value without the blanks
+  // blank lines: its key as written and its value without the blanks
   // around them, and its line.
   // Returns false with *error naming the fault: the file's end ("the file
   // ends before " and `awaited`), or a line longer than kLongestLine.

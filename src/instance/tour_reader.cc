@@ -14,14 +14,15 @@ namespace {
 // The TSPLIB keywords up to TOUR_SECTION, read whatever their case.
 bool read_tour_header(TextScanner* in, int32_t* n, std::string* fault) {
   KeywordLines given;
-  std::string key;
+  std::string written;
   std::string value;
   int64_t line = 0;
   for (;;) {
-    if (!in->keyword("TOUR_SECTION", &key, &value, &line, fault) ||
-        !given.accept(key, value, line, fault)) {
+    if (!in->keyword("TOUR_SECTION", &written, &value, &line, fault) ||
+        !given.accept(written, value, line, fault)) {
       return false;
     }
+    const std::string key = upper_case(written);
     if (key == "TOUR_SECTION") {
       return true;
     }

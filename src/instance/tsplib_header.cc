@@ -20,16 +20,19 @@ bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
   Layout* layout = &header->layout;
   std::string* comment = &header->comment;
   KeywordLines given;
-  std::string key;
+  std::string written;
   std::string value;
   int64_t line = 0;
   // EDGE_WEIGHT_FORMAT FUNCTION: the distances come from a formula, as
   // a coordinate type gives them, and lay out no matrix.
   bool function = false;
   for (;;) {
-    if (!in->keyword("EDGE_WEIGHT_SECTION", &key, &value, &line, error) ||
-        !given.accept(key, value, line, error) ||
-        !refuse_fixed_edges(key, line, error)) {
+    if (!in->keyword("EDGE_WEIGHT_SECTION", &written, &value, &line, error) ||
+        !given.accept(written, value, line, error)) {
+      return false;
+    }
+    const std::string key = upper_case(written);
+    if (!refuse_fixed_edges(key, line, error)) {
       return false;
     }
     const std::string word = upper_case(value);
