@@ -122,4 +122,21 @@ TEST(SeedDistances, ADistancesViewMeasuresToursAsTheMatrix) {
             gerador::tour_length(by_matrix, tour));
 }
 
+// An instance by seed is held whole up to kMostHeldCities, as its file
+// would be once read, and computed on demand from one city more: the two
+// sides of the boundary, where a bound or a search changes its method.
+TEST(SeedDistances, HeldUpToTheMostHeldCitiesComputedAbove) {
+  for (const int32_t n :
+       {gerador::kMostHeldCities, gerador::kMostHeldCities + 1}) {
+    SCOPED_TRACE("n " + std::to_string(n));
+    gerador::InstanceData data;
+    std::string error;
+    ASSERT_TRUE(gerador::instance_of_seed(n, 3, &data, &error)) << error;
+    EXPECT_EQ(data.n, n);
+    EXPECT_EQ(data.source == nullptr, n == gerador::kMostHeldCities);
+    const gerador::SeedDistances oracle(n, 3);
+    EXPECT_EQ(data.distances().at(n - 1, n - 2), oracle.at(n - 1, n - 2));
+  }
+}
+
 }  // namespace

@@ -320,6 +320,119 @@ TEST(OptimalTour, CheckingSearchesOnlyTowardATourNearTheBound) {
   EXPECT_EQ(near_bound.value, optimum.length);
 }
 
+// The ascent toward a known tour runs where the tour is at most
+// kAscentReach above Held-Karp's bound, and not one unit further.
+TEST(TourBound, TheAscentTowardATourReachesKAscentReachUnits) {
+  int seen = 0;
+  for (uint64_t seed = 1; seed <= 20 && seen < 3; ++seed) {
+    const std::vector<int32_t> triangle = random_triangle(40, seed, 1000);
+    const Distances distances(40, triangle.data());
+    // Enough 1-trees to pass the cover, too few to close on the optimum.
+    const int iterations = 300;
+    const HeldKarpResult alone =
+        held_karp_bound(distances, iterations, INT64_MAX, no_limit());
+    ASSERT_TRUE(alone.bound.has_value());
+    if (!alone.tour.empty() || *alone.bound <= cheapest_cover_bound(distances)) {
+      continue;
+    }
+    ++seen;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const LowerBound near = best_lower_bound(
+        distances, iterations, *alone.bound + kAscentReach, no_limit());
+    const LowerBound far = best_lower_bound(
+        distances, iterations, *alone.bound + kAscentReach + 1, no_limit());
+    EXPECT_GT(near.iterations, alone.iterations);
+    EXPECT_EQ(far.iterations, alone.iterations);
+    EXPECT_EQ(far.value, *alone.bound);
+  }
+  EXPECT_EQ(seen, 3);
+}
+
+// The cover of needs, computed apart from the library: every set of pairs
+// between needy cities, whatever their excess, each set's excess plus what
+// it leaves of each city's need. The library tries only the pairs that can
+// lower that sum, up to kMostCoverPairs of them.
+int64_t cover_by_every_set(const Distances& distances) {
+  const int32_t n = distances.n();
+  int64_t least = INT64_MAX;
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = i + 1; j < n; ++j) {
+      least = std::min<int64_t>(least, distances.at(i, j));
+    }
+  }
+  std::vector<int64_t> need(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    std::vector<int64_t> row;
+    for (int32_t j = 0; j < n; ++j) {
+      if (j != i) {
+        row.push_back(distances.at(i, j));
+      }
+    }
+    std::sort(row.begin(), row.end());
+    need[size_t(i)] = row[0] + row[1] - 2 * least;
+  }
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t j = i + 1; j < n; ++j) {
+      if (need[size_t(i)] > 0 && need[size_t(j)] > 0) {
+        pairs.emplace_back(i, j);
+      }
+    }
+  }
+  int64_t best = INT64_MAX;
+  for (uint64_t set = 0; set < (uint64_t{1} << pairs.size()); ++set) {
+    std::vector<int64_t> served(static_cast<size_t>(n), 0);
+    int64_t total = 0;
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      if (set >> k & 1) {
+        const int64_t excess =
+            distances.at(pairs[k].first, pairs[k].second) - least;
+        total += excess;
+        served[size_t(pairs[k].first)] += excess;
+        served[size_t(pairs[k].second)] += excess;
+      }
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      total += std::max<int64_t>(0, need[size_t(i)] - served[size_t(i)]);
+    }
+    best = std::min(best, total);
+  }
+  return least * n + best;
+}
+
+// Instances whose needy cities have many pairs that could serve two of
+// them: the bound is the least over every set, as far as kMostCoverPairs
+// of them, not the two cheapest pairs' bound below it.
+TEST(TourBound, TheCoverOfNeedsWeighsEverySetOfUpToTheMostPairs) {
+  int many = 0;
+  for (uint64_t seed = 1; seed <= 300; ++seed) {
+    const std::vector<int32_t> triangle = near_least_triangle(6, seed, 45);
+    const Distances distances(6, triangle.data());
+    const int64_t cover = cover_by_every_set(distances);
+    if (cover <= two_cheapest_bound(distances)) {
+      continue;
+    }
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    EXPECT_EQ(cheapest_cover_bound(distances), cover);
+    many += 1;
+  }
+  EXPECT_GT(many, 10);
+}
+
+// The effort a proof reports is rounded up: one step is a unit begun.
+TEST(WorkBudget, UsedIsRoundedUpToWholeUnits) {
+  struct Case {
+    int64_t steps;
+    int64_t used;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{kStepsPerEffort, 1},
+                       Case{kStepsPerEffort + 1, 2}}) {
+    WorkBudget budget(5);
+    budget.spend(c.steps);
+    EXPECT_EQ(budget.used(), c.used) << c.steps << " steps";
+  }
+}
+
 // Distances of 60, but 45 along the pairs given.
 std::vector<uint8_t> with_pairs_at_45(
     int32_t n, const std::vector<std::pair<int32_t, int32_t>>& pairs) {

@@ -37,10 +37,6 @@ constexpr double kPercent = 100;
 constexpr int kLeastDecimals = 2;
 constexpr int kMostDecimals = 20;
 
-// A tour this close above the bound gets the ascent toward its length,
-// which usually proves it shortest or shows how far it is.
-constexpr int64_t kFewUnits = 10;
-
 }  // namespace
 
 int64_t two_cheapest_pairs(const Distances& distances, int32_t i) {
@@ -300,7 +296,7 @@ LowerBound best_lower_bound(const Distances& distances, int iterations,
   Ascent ascent{held_karp.penalty, held_karp.bound, held_karp.iterations,
                 held_karp.tour};
   if (ascent.tour.empty() && ascent.bound && *ascent.bound < enough &&
-      enough - *ascent.bound <= kFewUnits) {
+      enough - *ascent.bound <= kAscentReach) {
     const int spent = ascent.iterations;
     Ascent longer = held_karp_toward(distances, enough, budget);
     if ((longer.bound && *longer.bound > *ascent.bound) ||

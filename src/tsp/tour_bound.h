@@ -110,6 +110,11 @@ struct LowerBound {
   std::string search_proof;   // for kSearch, how the search proved it
 };
 
+// A tour at most this many units above Held-Karp's bound gets the ascent
+// toward its length, which usually proves it shortest or shows how far it
+// is; one further off is not worth the 1-trees.
+constexpr int64_t kAscentReach = 10;
+
 // The default for `iterations` below: enough 1-trees to converge at a
 // thousand cities, fewer for larger instances so that each takes seconds.
 int default_bound_iterations(int32_t n);
