@@ -26,7 +26,7 @@ TEST(MemoryPlanTest, JobsFromWhatTheMachineGives) {
     uint64_t instances;
     gerador::MemoryGiven given;
     unsigned jobs;
-    const char* said;  // the start of the lowered line or the refusal
+    const char* said;            // the start of the lowered line or the refusal
     uint64_t disk_free = kNone;  // for the file's 345 MiB
   };
   const Case cases[] = {

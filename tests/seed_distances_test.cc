@@ -86,7 +86,7 @@ TEST(SeedDistances, PairsPastTwoToTheThirtySecondDraw) {
   const gerador::SeedDistances oracle(n, seed);
   // Draw 2^32 lies in row i, at column i + 1 + (draw - row start).
   int32_t i = 0;
-  while (gerador::draws_before_row(n, i + 1) <= first) {
+  while (gerador::triangle_row_start(n, i + 1) <= first) {
     ++i;
   }
   std::vector<int32_t> row(n);
@@ -94,11 +94,11 @@ TEST(SeedDistances, PairsPastTwoToTheThirtySecondDraw) {
   oracle.row(i, row.data());
   oracle.row(i + 1, next_row.data());
   for (uint64_t draw = first; draw <= last; ++draw) {
-    const uint64_t start_of_next = gerador::draws_before_row(n, i + 1);
+    const uint64_t start_of_next = gerador::triangle_row_start(n, i + 1);
     const bool in_next = draw >= start_of_next;
     const int32_t r = in_next ? i + 1 : i;
     const uint64_t start =
-        in_next ? start_of_next : gerador::draws_before_row(n, i);
+        in_next ? start_of_next : gerador::triangle_row_start(n, i);
     const int32_t j = static_cast<int32_t>(r + 1 + (draw - start));
     const int32_t want = drawn[draw - first];
     EXPECT_EQ(oracle.at(r, j), want) << "draw " << draw;

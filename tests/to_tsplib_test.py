@@ -183,7 +183,7 @@ class ToTsplibTest(unittest.TestCase):
         big = b"2147483648"
         cases = {
             b"": "the file is empty",
-            b"abc ": "line 1: 'ABC' is not a TSPLIB keyword",
+            b"abc ": "line 1: 'abc' is not a TSPLIB keyword",
             SEED_ZERO_4.replace(b"4 0 45", b"4 7 45"):
                 "line 1: the distance from city 0 to itself is 7, not 0",
             b"3 0 45 +85 45 0 65 85 65 0 ": "line 1: '+85' is not a distance",

@@ -332,7 +332,8 @@ TEST(TourBound, TheAscentTowardATourReachesKAscentReachUnits) {
     const HeldKarpResult alone =
         held_karp_bound(distances, iterations, INT64_MAX, no_limit());
     ASSERT_TRUE(alone.bound.has_value());
-    if (!alone.tour.empty() || *alone.bound <= cheapest_cover_bound(distances)) {
+    if (!alone.tour.empty() ||
+        *alone.bound <= cheapest_cover_bound(distances)) {
       continue;
     }
     ++seen;

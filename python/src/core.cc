@@ -365,7 +365,8 @@ using Indices = py::array_t<int64_t, py::array::c_style | py::array::forcecast>;
 // The distances of the pairs (rows[k], columns[k]), cities from 0, as a
 // flat int32 array.
 py::array_t<int32_t> pairs_of_seed(const gerador::SeedDistances& d,
-                                   const Indices& rows, const Indices& columns) {
+                                   const Indices& rows,
+                                   const Indices& columns) {
   const py::ssize_t count = rows.size();
   if (columns.size() != count) {
     throw std::invalid_argument("as many rows as columns are needed");
@@ -379,9 +380,9 @@ py::array_t<int32_t> pairs_of_seed(const gerador::SeedDistances& d,
     py::gil_scoped_release others_run;
     for (py::ssize_t k = 0; k < count && cities; ++k) {
       cities = i[k] >= 0 && i[k] < d.n() && j[k] >= 0 && j[k] < d.n();
-      values[k] = cities ? d.at(static_cast<int32_t>(i[k]),
-                                static_cast<int32_t>(j[k]))
-                         : 0;
+      values[k] =
+          cities ? d.at(static_cast<int32_t>(i[k]), static_cast<int32_t>(j[k]))
+                 : 0;
     }
   }
   if (!cities) {

@@ -11,11 +11,12 @@
 #endif
 
 #include "distance_fill.h"
+#include "distances.h"
 #include "matrix_text.h"
 #include "matriz.h"
-#include "seed_distances.h"
 #include "prefetch.h"
 #include "random.h"
+#include "seed_distances.h"
 #include "token_text.h"
 
 namespace gerador {
@@ -87,9 +88,7 @@ std::string batch_tsplib_header(InstanceFormat format, int32_t n,
     comment += ", every tour at least " +
                std::to_string(int64_t{kShortestDistance} * n);
   }
-  return tsplib_header(format, n,
-                       seed_instance_name(n, seed),
-                       comment);
+  return tsplib_header(format, n, seed_instance_name(n, seed), comment);
 }
 
 #if defined(__SSE2__)
@@ -189,7 +188,8 @@ void make_band(InstanceText* text) {
     for (size_t k = 0; k < rows; ++k) {
       const size_t i = first + k;
       band[k * n + i] = 0;
-      RandomStream stream = stream_of_seed(text->seed, draws_before_row(n, i));
+      RandomStream stream =
+          stream_of_seed(text->seed, triangle_row_start(n, i));
       next_distances(&stream, band + k * n + i + 1, n - 1 - i);
     }
     // The strips, kStripsAtOnce at a time: short runs of streams that do
@@ -201,7 +201,7 @@ void make_band(InstanceText* text) {
       for (size_t t = 0; t < count; ++t) {
         const size_t j = j0 + t;
         states[t] =
-            jump_state(text->seed, draws_before_row(n, j) + first - j - 1);
+            jump_state(text->seed, triangle_row_start(n, j) + first - j - 1);
       }
       for (size_t k = 0; k < rows; ++k) {
         for (size_t t = 0; t < count; ++t) {
@@ -216,15 +216,15 @@ void make_band(InstanceText* text) {
     });
   } else {
     const uint8_t* triangle = text->triangle;
-    wait_until_filled(text->progress, draws_before_row(n, first + rows));
+    wait_until_filled(text->progress, triangle_row_start(n, first + rows));
     for (size_t k = 0; k < rows; ++k) {
       const size_t i = first + k;
       uint8_t* row = band + k * n;
       row[i] = 0;
-      std::memcpy(row + i + 1, triangle + draws_before_row(n, i), n - 1 - i);
+      std::memcpy(row + i + 1, triangle + triangle_row_start(n, i), n - 1 - i);
     }
     mirror_left(band, n, first, rows, [&](size_t j) {
-      return triangle + draws_before_row(n, j) + first - j - 1;
+      return triangle + triangle_row_start(n, j) + first - j - 1;
     });
   }
   text->band_rows = static_cast<int32_t>(rows);
@@ -243,12 +243,13 @@ bool start_line(InstanceText* text) {
     const size_t i = static_cast<size_t>(text->next_row++);
     if (text->triangle == nullptr) {
       uint8_t* row = text->band.get();
-      RandomStream stream = stream_of_seed(text->seed, draws_before_row(n, i));
+      RandomStream stream =
+          stream_of_seed(text->seed, triangle_row_start(n, i));
       next_distances(&stream, row, n - 1 - i);
       text->next = row;
     } else {
-      wait_until_filled(text->progress, draws_before_row(n, i + 1));
-      text->next = text->triangle + draws_before_row(n, i);
+      wait_until_filled(text->progress, triangle_row_start(n, i + 1));
+      text->next = text->triangle + triangle_row_start(n, i);
     }
     text->line_end = text->next + (n - 1 - i);
     return true;

@@ -116,10 +116,10 @@ JobPlan plan_jobs_of(unsigned asked, uint64_t instances, int32_t largest,
   // Under an address-space limit the threads' stacks and heaps may be
   // most of what a job takes: said, so that the figure is not read as the
   // instance's own.
-  const std::string what_takes =
-      address_space_binds ? " cities and its job's threads take " +
-                                figure(takes) + " of address space"
-                          : " cities takes " + figure(takes);
+  const std::string what_takes = address_space_binds
+                                     ? " cities and its job's threads take " +
+                                           figure(takes) + " of address space"
+                                     : " cities takes " + figure(takes);
   JobPlan plan;
   plan.computed = computed;
   if (fitting == 0) {

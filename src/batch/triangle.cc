@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "distance_fill.h"
+#include "distances.h"
 #include "matriz.h"
 #include "pages.h"
 #include "random.h"
@@ -40,7 +41,7 @@ void TriangleDeleter::operator()(uint8_t* triangle) const {
   free_pages(triangle, static_cast<size_t>(bytes));
 }
 
-uint64_t triangle_bytes(int32_t n) { return draws_before_row(n, n); }
+uint64_t triangle_bytes(int32_t n) { return triangle_row_start(n, n); }
 
 Triangle allocate_triangle(int32_t n) {
   const uint64_t bytes = triangle_bytes(n);

@@ -91,14 +91,14 @@ bool matches_seed(const std::vector<const CheapestPairs*>& by_number,
   std::vector<int32_t> second(by_number.size(), kNoPair);
   for (int32_t r = 0; r < c; ++r) {
     const size_t part = size_t(r % parts);
-    offer_pair(distances.at(r, c), &first[part], &second[part]);
+    keep_two_least(distances.at(r, c), &first[part], &second[part]);
   }
   if (c < n - 1) {
     std::vector<int32_t> run(size_t(n - 1 - c));
     distances.run_right_of_diagonal(c, c + 1, run.data());
     const size_t part = size_t(c % parts);
     for (const int32_t d : run) {
-      offer_pair(d, &first[part], &second[part]);
+      keep_two_least(d, &first[part], &second[part]);
     }
   }
   for (size_t part = 0; part < by_number.size(); ++part) {
@@ -136,8 +136,8 @@ CheapestPairs cheapest_pairs_of_rows(int32_t n, uint32_t seed, int32_t part,
     const int32_t length = n - 1 - i;
     for (int32_t k = 0; k < length; ++k) {
       const int32_t j = i + 1 + k;
-      offer_pair(run[static_cast<size_t>(k)], &first[i], &second[i]);
-      offer_pair(run[static_cast<size_t>(k)], &first[j], &second[j]);
+      keep_two_least(run[static_cast<size_t>(k)], &first[i], &second[i]);
+      keep_two_least(run[static_cast<size_t>(k)], &first[j], &second[j]);
     }
   }
   return pairs;
@@ -168,8 +168,8 @@ bool combine_cheapest_pairs(const std::vector<CheapestPairs>& parts,
     int32_t first = kNoPair;
     int32_t second = kNoPair;
     for (const CheapestPairs& part : parts) {
-      offer_pair(part.first[city], &first, &second);
-      offer_pair(part.second[city], &first, &second);
+      keep_two_least(part.first[city], &first, &second);
+      keep_two_least(part.second[city], &first, &second);
     }
     if (second == kNoPair) {
       *error = "city " + std::to_string(city) + " has fewer than two pairs";

@@ -25,18 +25,6 @@ struct CheapestPairs {
   std::vector<int32_t> second;
 };
 
-// Keeps d among a city's two cheapest, *first <= *second.
-inline void offer_pair(int32_t d, int32_t* first, int32_t* second) {
-  if (d < *second) {
-    if (d < *first) {
-      *second = *first;
-      *first = d;
-    } else {
-      *second = d;
-    }
-  }
-}
-
 // Looks at the pairs (i, j), j > i, of the rows i whose number leaves
 // part - 1 when divided by parts, each row a run of the seed's sequence,
 // and keeps each city's two cheapest among them. Rows so interleaved give

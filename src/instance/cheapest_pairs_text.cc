@@ -55,9 +55,12 @@ bool read_header(const std::string& line, CheapestPairs* pairs) {
       !read_part(line.substr(part_start), kMostParts, &part, &parts)) {
     return false;
   }
-  *pairs = CheapestPairs{static_cast<int32_t>(n), static_cast<uint32_t>(seed),
+  *pairs = CheapestPairs{static_cast<int32_t>(n),
+                         static_cast<uint32_t>(seed),
                          static_cast<int32_t>(part),
-                         static_cast<int32_t>(parts), {}, {}};
+                         static_cast<int32_t>(parts),
+                         {},
+                         {}};
   return true;
 }
 
@@ -94,10 +97,10 @@ bool read_cheapest_pairs(const std::string& path, CheapestPairs* pairs,
     const int64_t number = in.line_number();
     const std::string at = at_line(number);
     if (!in.line(&line)) {
-      *error = in.failed()         ? in.failure()
-               : in.peek() == EOF ? at + "the file ends before city " +
-                                        std::to_string(city)
-                                  : at + "the line is too long for two pairs";
+      *error = in.failed() ? in.failure()
+               : in.peek() == EOF
+                   ? at + "the file ends before city " + std::to_string(city)
+                   : at + "the line is too long for two pairs";
       return false;
     }
     if (in.line_number() == number) {

@@ -36,7 +36,6 @@ struct Header {
   }
 };
 
-
 }  // namespace gerador
 
 #endif  // GERADOR_INSTANCE_HEADER_H_

@@ -37,13 +37,6 @@ constexpr size_t kFirstReserve = size_t{1} << 24;
 constexpr int32_t kBandRows = 64;
 constexpr int32_t kTileColumns = 64;
 
-// Where (i, j), i < j, stands in the triangle of n cities.
-uint64_t pair_index(int32_t n, int32_t i, int32_t j) {
-  const uint64_t row = static_cast<uint64_t>(i);
-  return row * (2 * static_cast<uint64_t>(n) - row - 1) / 2 +
-         static_cast<uint64_t>(j - i - 1);
-}
-
 // The triangle above the diagonal, filled in its own order, in bytes
 // until a distance needs more.
 class TriangleStore {
@@ -98,7 +91,7 @@ class TriangleStore {
   bool with_rows(const Compare& compare) const {
     const int32_t n = instance_->n;
     const auto row_start = [n](int32_t j) {
-      return pair_index(n, j, j + 1) - static_cast<uint64_t>(j) - 1;
+      return triangle_row_start(uint64_t(n), uint64_t(j)) - uint64_t(j) - 1;
     };
     return instance_->wide
                ? compare(instance_->triangle.as<int32_t>(), row_start)

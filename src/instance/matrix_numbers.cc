@@ -238,8 +238,7 @@ std::unique_ptr<Numbers> coordinate_numbers(const std::vector<Point>& points,
   return std::make_unique<CoordinateNumbers>(points, metric);
 }
 
-std::unique_ptr<Numbers> npy_numbers(TextScanner* in, NpyType type,
-                                     int32_t n) {
+std::unique_ptr<Numbers> npy_numbers(TextScanner* in, NpyType type, int32_t n) {
   return std::make_unique<NpyNumbers>(in, type, n);
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "distance_fill.h"
+#include "distances.h"
 #include "helper_thread.h"
 #include "pages.h"
 #include "prefetch.h"
@@ -79,7 +80,7 @@ void fill_bands(MatrizFill* fill, size_t thread) {
       return;
     }
     RandomStream stream = {fill->first_state};
-    skip_stream(&stream, draws_before_row(n, band));
+    skip_stream(&stream, triangle_row_start(n, band));
     fill_band(fill->matriz, n, band, stream);
   }
 }
@@ -152,7 +153,7 @@ size_t wait_for_rows(MatrizFill* fill, size_t rows) {
 
 void finish_fill(MatrizFill* fill) {
   join_fill_threads(fill);
-  skip_draws(draws_before_row(fill->n, fill->n));
+  skip_draws(triangle_row_start(fill->n, fill->n));
 }
 
 void fill_matriz(int32_t* matriz, int32_t n) {

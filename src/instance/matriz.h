@@ -25,12 +25,6 @@ inline int32_t distance_of(int32_t draw) {
   return kShortestDistance + draw % kDistanceValues;
 }
 
-// The draws that the rows above `row` take, row i taking n - 1 - i: where
-// row `row` starts in the sequence, and all of them when row is n.
-inline uint64_t draws_before_row(uint64_t n, uint64_t row) {
-  return row * (n - 1) - row * (row - 1) / 2;
-}
-
 // Gives the matrix's memory back.
 struct MatrizDeleter {
   size_t bytes;

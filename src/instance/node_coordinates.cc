@@ -99,8 +99,7 @@ bool read_node_coordinates(TextScanner* in, int32_t n,
           given.begin(), given.end(),
           [&](const Given& earlier) { return earlier.city == city.city; });
       *error = at_line(line) + "city " + std::to_string(city.city) +
-               " was given on line " + std::to_string(first->line) +
-               " already";
+               " was given on line " + std::to_string(first->line) + " already";
       return false;
     }
     try {

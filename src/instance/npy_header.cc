@@ -93,8 +93,7 @@ bool read_shape(Literal* in, std::vector<std::string>* sides) {
     if (word && side.size() > 1 && (side.back() == 'L' || side.back() == 'l')) {
       side.pop_back();
     }
-    if (!word ||
-        side.find_first_not_of("0123456789") != std::string::npos ||
+    if (!word || side.find_first_not_of("0123456789") != std::string::npos ||
         (side.size() > 1 && side[0] == '0')) {
       return false;
     }
@@ -262,6 +261,5 @@ bool read_npy_header(TextScanner* in, int32_t* n, NpyType* type,
   }
   return true;
 }
-
 
 }  // namespace gerador

@@ -13,8 +13,7 @@ namespace {
 
 // Where pair (i, j), i < j, is drawn: draws after srand(seed) before it.
 uint64_t draws_before_pair(int32_t n, int32_t i, int32_t j) {
-  return draws_before_row(static_cast<uint64_t>(n), static_cast<uint64_t>(i)) +
-         static_cast<uint64_t>(j - i - 1);
+  return pair_index(uint64_t(n), uint64_t(i), uint64_t(j));
 }
 
 }  // namespace

@@ -45,8 +45,7 @@ class KeywordLines {
   // false, with *error naming the fault, the key as written and the line,
   // for any of the above.
   bool accept(const std::string& written, const std::string& value,
-              int64_t line,
-              std::string* error);
+              int64_t line, std::string* error);
   // True once the key is given.
   bool has(const std::string& key) const { return lines_.count(key) != 0; }
 

@@ -97,13 +97,13 @@ bool read_tsplib_header(TextScanner* in, Header* header, std::string* error) {
                "coordinates, whose cities come in NODE_COORD_SECTION";
       return false;
     } else if (key == "EDGE_WEIGHT_SECTION") {
-      const char* missing =
-          !given.has("TYPE")                 ? "TYPE: TSP"
-          : !given.has("DIMENSION")          ? "DIMENSION"
-          : !given.has("EDGE_WEIGHT_TYPE")   ? "EDGE_WEIGHT_TYPE: EXPLICIT"
-          : !given.has("EDGE_WEIGHT_FORMAT") || function
-              ? "EDGE_WEIGHT_FORMAT of a matrix"
-              : nullptr;
+      const char* missing = !given.has("TYPE")        ? "TYPE: TSP"
+                            : !given.has("DIMENSION") ? "DIMENSION"
+                            : !given.has("EDGE_WEIGHT_TYPE")
+                                ? "EDGE_WEIGHT_TYPE: EXPLICIT"
+                            : !given.has("EDGE_WEIGHT_FORMAT") || function
+                                ? "EDGE_WEIGHT_FORMAT of a matrix"
+                                : nullptr;
       if (missing != nullptr) {
         *error = at_line(line) + "EDGE_WEIGHT_SECTION comes without " + missing;
         return false;

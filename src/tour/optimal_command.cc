@@ -68,10 +68,10 @@ int write_tour(const TourOptions& options, const OptimalTour& found) {
   if (!options.start.empty()) {
     inputs.push_back(options.start);
   }
-  return write_command_output(
-      options.output, text, inputs,
-      "optimal tour, length " + std::to_string(found.length) + ": " +
-          found.why);
+  return write_command_output(options.output, text, inputs,
+                              "optimal tour, length " +
+                                  std::to_string(found.length) + ": " +
+                                  found.why);
 }
 
 }  // namespace

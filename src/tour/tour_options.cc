@@ -277,10 +277,9 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
     return false;
   }
   const std::string idle =
-      options->optimal
-          ? first_not_taken(given, {"-n", "-s", "-o", "--effort",
-                                    "--time-limit"})
-          : "";
+      options->optimal ? first_not_taken(given, {"-n", "-s", "-o", "--effort",
+                                                 "--time-limit"})
+                       : "";
   if (!idle.empty()) {
     *error = idle + " is for checking tours, not with --optimal";
     return false;

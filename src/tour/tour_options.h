@@ -11,7 +11,7 @@
 namespace gerador {
 
 struct TourOptions {
-  std::string instance;            // or the first folder, or nN-sSEED
+  std::string instance;  // or the first folder, or nN-sSEED
   // -n N -s SEED: gerador's instance of N cities and that seed, in place
   // of INSTANCE.
   bool by_seed = false;
@@ -23,13 +23,13 @@ struct TourOptions {
   bool summary = false;
   int jobs = 0;  // instances checked at once; 0 for one a core
   bool optimal = false;
-  std::string output;               // --optimal's -o: empty for standard output
-  int bound_iterations = -1;        // -1 for the default of the instance's size
+  std::string output;         // --optimal's -o: empty for standard output
+  int bound_iterations = -1;  // -1 for the default of the instance's size
   // The work a bound or a search may do: by default kDefaultEffort for
   // --optimal, kDefaultCheckEffort for a check.
   int64_t effort = 0;
-  double time_limit = 0;            // a wall-clock cap on that work; 0 for none
-  std::string start;                // --optimal's starting tour, or none
+  double time_limit = 0;  // a wall-clock cap on that work; 0 for none
+  std::string start;      // --optimal's starting tour, or none
   // --two-cheapest [--part I/P]: the instance by seed's two cheapest
   // pairs a city over part I of P of its rows; --combine: the parts'
   // files, the tours, put together into their bound.

@@ -40,7 +40,7 @@ bool slack_graph(const Distances& distances, int64_t least, int64_t slack,
   std::vector<int64_t> need(static_cast<size_t>(n), 0);
   if (slack > 0) {
     for (int32_t i = 0; i < n; ++i) {
-      need[size_t(i)] = two_cheapest_pairs(distances, i) - 2 * least;
+      need[size_t(i)] = city_need(distances, i, least);
     }
   }
   int64_t pairs = 0;

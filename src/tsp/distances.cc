@@ -5,14 +5,13 @@
 namespace gerador {
 namespace {
 
-// Row i starts after rows 0 to i-1, which hold n-1, n-2, ..., n-i entries;
-// its first column is i+1, hence the offset back by i+1.
+// Row i's first column is i+1, hence the offset back by i+1 from where
+// the row starts.
 std::vector<uint64_t> row_starts(int32_t n) {
   std::vector<uint64_t> starts(static_cast<size_t>(n));
-  uint64_t start = 0;
   for (int32_t i = 0; i < n; ++i) {
-    starts[static_cast<size_t>(i)] = start - static_cast<uint64_t>(i) - 1;
-    start += static_cast<uint64_t>(n - i - 1);
+    starts[static_cast<size_t>(i)] =
+        triangle_row_start(uint64_t(n), uint64_t(i)) - uint64_t(i) - 1;
   }
   return starts;
 }
@@ -62,11 +61,6 @@ std::string tour_fault(const std::vector<int32_t>& tour, int32_t n) {
            std::to_string(n) + " cities missing)";
   }
   return "";
-}
-
-uint64_t pair_count(int32_t n) {
-  return n < 2 ? 0
-               : static_cast<uint64_t>(n) * static_cast<uint64_t>(n - 1) / 2;
 }
 
 int64_t tour_length(const Distances& distances,

@@ -66,8 +66,23 @@ class Distances {
   std::vector<uint64_t> row_start_;
 };
 
+// Where row i starts in the triangle above the diagonal of n cities, its
+// rows one after another: rows 0 to i-1 hold n-1, n-2, ..., n-i pairs, so
+// at i = n, all of them. The one rule of the triangle's order, in files,
+// in memory and in the generator's sequence of draws.
+inline uint64_t triangle_row_start(uint64_t n, uint64_t i) {
+  return i * (n - 1) - i * (i - 1) / 2;
+}
+
+// Where pair (i, j), i < j, stands in that order.
+inline uint64_t pair_index(uint64_t n, uint64_t i, uint64_t j) {
+  return triangle_row_start(n, i) + (j - i - 1);
+}
+
 // The entries of the triangle of n cities: n * (n - 1) / 2.
-uint64_t pair_count(int32_t n);
+inline uint64_t pair_count(int32_t n) {
+  return n < 2 ? 0 : triangle_row_start(uint64_t(n), uint64_t(n));
+}
 
 // The first reason why `tour` is not a tour of n cities, each from 0 to
 // n - 1 once, in words that count its steps from 0; empty for a tour.

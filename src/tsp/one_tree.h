@@ -132,8 +132,8 @@ struct Ascent {
   std::vector<int64_t> penalty;  // the penalties of the best 1-tree seen
   // Its cost rounded up: a proof; none before a 1-tree is computed.
   std::optional<int64_t> bound;
-  int iterations = 0;            // the 1-trees computed, in all calls
-  std::vector<int32_t> tour;     // a 1-tree that was a tour: a shortest one
+  int iterations = 0;         // the 1-trees computed, in all calls
+  std::vector<int32_t> tour;  // a 1-tree that was a tour: a shortest one
 };
 
 // Raises ascent->bound toward `target`, the length of a known tour, by

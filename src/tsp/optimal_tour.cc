@@ -75,11 +75,11 @@ class Search {
       return solved_exactly();
     }
     if (distances_.source() != nullptr) {
-      return floor_cycle(distances_.source()->least_possible());
+      return search_by_floor_cycle(distances_.source()->least_possible());
     }
-    if (least_distance_bound() || cycle_within(0) || needs_bounds() ||
-        cycle_within_the_bound() || first_tour() ||
-        local_search_with_ascent()) {
+    if (proven_by_least_distance() || cycle_within(0) ||
+        proven_by_needs_bounds() || cycle_within_the_bound() ||
+        proven_by_first_tour() || local_search_with_ascent()) {
       return found_;
     }
     if (budget_.spent()) {
@@ -92,9 +92,7 @@ class Search {
  private:
   OptimalTour solved_exactly() {
     offer(exact_optimum(distances_));
-    raise_bound(best_, n_ <= 3 ? "the only tour there is"
-                               : "the shortest of every tour, by dynamic "
-                                 "programming");
+    raise_bound(best_, n_ <= 3 ? kOnlyTourProof : kExactProof);
     return found_;
   }
 
@@ -103,12 +101,9 @@ class Search {
   // only tour sought is one of steps at that floor, found pair by pair.
   // Where none is found, the start tour, or the cities in order, is the
   // shortest tour found.
-  OptimalTour floor_cycle(int32_t floor) {
+  OptimalTour search_by_floor_cycle(int32_t floor) {
     least_ = floor;
-    raise_bound(least_ * n_, "every distance is at least " +
-                                 std::to_string(least_) +
-                                 " and every step of this tour is " +
-                                 std::to_string(least_));
+    raise_to_least_steps();
     if (!options_.start.empty() && offer(options_.start)) {
       return found_;
     }
@@ -128,14 +123,20 @@ class Search {
                                std::to_string(floor));
   }
 
-  // Every tour takes n steps of the least distance at least: one look at
-  // each pair. True when the start tour meets it.
-  bool least_distance_bound() {
-    least_ = least_distance(distances_);
+  // Every tour takes n steps, none below the least distance: proven where
+  // a tour of such steps alone is found.
+  void raise_to_least_steps() {
     raise_bound(least_ * n_, "every distance is at least " +
                                  std::to_string(least_) +
                                  " and every step of this tour is " +
                                  std::to_string(least_));
+  }
+
+  // Every tour takes n steps of the least distance at least: one look at
+  // each pair. True when the start tour meets it.
+  bool proven_by_least_distance() {
+    least_ = least_distance(distances_);
+    raise_to_least_steps();
     budget_.spend(int64_t{n_} * n_ / 2);
     return !options_.start.empty() && offer(options_.start);
   }
@@ -143,7 +144,7 @@ class Search {
   // Every tour leaves and reaches each city by two of its pairs, and the
   // needs that leaves are covered by steps that serve one city or two:
   // one more look at each pair. True when a tour found meets them.
-  bool needs_bounds() {
+  bool proven_by_needs_bounds() {
     const int64_t two_cheapest = two_cheapest_bound(distances_);
     const int64_t cover = cheapest_cover_bound(distances_);
     budget_.spend(int64_t{n_} * n_);
@@ -180,7 +181,7 @@ class Search {
 
   // The local search starts from the tour given, or else from the longest
   // path, patched by nearest neighbours.
-  bool first_tour() {
+  bool proven_by_first_tour() {
     return options_.start.empty() &&
            offer(patched(distances_, std::move(longest_path_)));
   }
@@ -216,13 +217,13 @@ class Search {
       if (!ascent_.tour.empty()) {
         offer(ascent_.tour);
         raise_bound(*ascent_.bound, "Held-Karp's least 1-tree, after " +
-                                       std::to_string(ascent_.iterations) +
-                                       " 1-trees, is this tour");
+                                        std::to_string(ascent_.iterations) +
+                                        " 1-trees, is this tour");
         return true;
       }
       if (raise_bound(*ascent_.bound, "Held-Karp's bound, after " +
-                                         std::to_string(ascent_.iterations) +
-                                         " 1-trees, is its length")) {
+                                          std::to_string(ascent_.iterations) +
+                                          " 1-trees, is its length")) {
         return true;
       }
     }

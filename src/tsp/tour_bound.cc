@@ -43,18 +43,15 @@ int64_t two_cheapest_pairs(const Distances& distances, int32_t i) {
   int64_t cheapest = kNoDistance;
   int64_t second = kNoDistance;
   for (int32_t j = 0; j < distances.n(); ++j) {
-    if (j == i) {
-      continue;
-    }
-    const int64_t d = distances.at(i, j);
-    if (d < cheapest) {
-      second = cheapest;
-      cheapest = d;
-    } else if (d < second) {
-      second = d;
+    if (j != i) {
+      keep_two_least(int64_t{distances.at(i, j)}, &cheapest, &second);
     }
   }
   return cheapest + second;
+}
+
+int64_t city_need(const Distances& distances, int32_t i, int64_t least) {
+  return two_cheapest_pairs(distances, i) - 2 * least;
 }
 
 int64_t least_distance(const Distances& distances) {
@@ -94,11 +91,11 @@ int64_t cheapest_cover_bound(const Distances& distances) {
   std::vector<int64_t> need;
   int64_t needs = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const int64_t city_need = two_cheapest_pairs(distances, i) - 2 * least;
-    if (city_need > 0) {
+    const int64_t its_need = city_need(distances, i, least);
+    if (its_need > 0) {
       needy.push_back(i);
-      need.push_back(city_need);
-      needs += city_need;
+      need.push_back(its_need);
+      needs += its_need;
     }
   }
   // The pairs that may serve two needy cities for less than their needs.
@@ -349,9 +346,9 @@ std::string gap_text(int64_t length, int64_t bound) {
 std::string proof_text(const LowerBound& bound) {
   switch (bound.proof) {
     case BoundProof::kOnlyTour:
-      return "the only tour there is";
+      return kOnlyTourProof;
     case BoundProof::kExact:
-      return "the shortest of every tour, by dynamic programming";
+      return kExactProof;
     case BoundProof::kLeastDistance:
       return "every distance is at least " + std::to_string(bound.least);
     case BoundProof::kTwoCheapest:

@@ -22,8 +22,31 @@ constexpr int32_t kMostCitiesSolvedExactly = 16;
 // The least distance between two different cities; 0 below two cities.
 int64_t least_distance(const Distances& distances);
 
+// Keeps d among the two least values seen: *least <= *second.
+template <typename Value>
+inline void keep_two_least(Value d, Value* least, Value* second) {
+  if (d < *second) {
+    if (d < *least) {
+      *second = *least;
+      *least = d;
+    } else {
+      *second = d;
+    }
+  }
+}
+
 // City i's two cheapest pairs, added up. Needs two cities.
 int64_t two_cheapest_pairs(const Distances& distances, int32_t i);
+
+// City i's need: what its two cheapest pairs exceed twice the least
+// distance, `least`, by. A tour's two steps at i spend at least that much
+// above the least. Needs two cities.
+int64_t city_need(const Distances& distances, int32_t i, int64_t least);
+
+// How the smallest instances are proven, in words.
+constexpr char kOnlyTourProof[] = "the only tour there is";
+constexpr char kExactProof[] =
+    "the shortest of every tour, by dynamic programming";
 
 // Every tour takes n steps, none shorter than the least distance.
 int64_t least_distance_bound(const Distances& distances);
