@@ -15,6 +15,19 @@ namespace gerador {
 
 enum class Layout { kFull, kUpperRow, kUpperDiagRow, kLowerDiagRow };
 
+// The columns that row i of n cities gives in the layout: `first` to
+// `end` - 1.
+struct RowColumns {
+  int32_t first;
+  int32_t end;
+};
+inline RowColumns row_columns(Layout layout, int32_t n, int32_t i) {
+  return {layout == Layout::kUpperRow       ? i + 1
+          : layout == Layout::kUpperDiagRow ? i
+                                            : 0,
+          layout == Layout::kLowerDiagRow ? i + 1 : n};
+}
+
 // What the file's first bytes say it is, and the header that follows.
 struct Header {
   bool npy = false;

@@ -293,10 +293,7 @@ class MatrixReader {
     std::vector<int32_t> scratch(static_cast<size_t>(n));
     uint64_t taken = 0;  // numbers taken before row i's
     for (int32_t i = 0; i < n;) {
-      const int32_t from = layout == Layout::kUpperRow       ? i + 1
-                           : layout == Layout::kUpperDiagRow ? i
-                                                             : 0;
-      const int32_t to = layout == Layout::kLowerDiagRow ? i + 1 : n;
+      const auto [from, to] = row_columns(layout, n, i);
       // Where whole rows follow each other in the store, the rest of the
       // band of rows is taken at once: for a .npy file, one read.
       const int32_t rows =
@@ -347,11 +344,9 @@ class MatrixReader {
     constexpr int64_t kCountedAtOnce = 4096;
     int32_t scratch[kCountedAtOnce];
     for (int32_t i = 0; i < n_; ++i) {
-      const int32_t from = layout == Layout::kUpperRow       ? i + 1
-                           : layout == Layout::kUpperDiagRow ? i
-                                                             : 0;
-      const int32_t to = layout == Layout::kLowerDiagRow ? i + 1 : n_;
-      for (int64_t left = to - from; left > 0; left -= kCountedAtOnce) {
+      const RowColumns columns = row_columns(layout, n_, i);
+      for (int64_t left = columns.end - columns.first; left > 0;
+           left -= kCountedAtOnce) {
         if (!numbers_->take(scratch, std::min(left, kCountedAtOnce), error)) {
           return false;
         }
