@@ -19,12 +19,14 @@ constexpr double kFarthest = 1e18;
 
 // The distance `value`, rounded down, for the non-negative values TSPLIB's
 // functions give; kTooFar past kFarthest, or for an infinite one.
-int64_t whole(double value) {
+int64_t rounded_down_or_too_far(double value) {
   return value < kFarthest ? static_cast<int64_t>(value) : kTooFar;
 }
 
 // TSPLIB's nint: the nearest integer, halves up.
-int64_t nearest_integer(double value) { return whole(value + 0.5); }
+int64_t nearest_integer(double value) {
+  return rounded_down_or_too_far(value + 0.5);
+}
 
 // DDD.MM, degrees and minutes, in radians: the whole degrees are those
 // before the point, truncated toward 0 as TSPLIB's own code does.
@@ -59,7 +61,7 @@ int64_t coordinate_distance(CoordinateMetric metric, const Point& a,
     case CoordinateMetric::kEuc2d:
       return nearest_integer(std::sqrt(dx * dx + dy * dy));
     case CoordinateMetric::kCeil2d:
-      return whole(std::ceil(std::sqrt(dx * dx + dy * dy)));
+      return rounded_down_or_too_far(std::ceil(std::sqrt(dx * dx + dy * dy)));
     case CoordinateMetric::kAtt: {
       const double r = std::sqrt((dx * dx + dy * dy) / 10.0);
       const int64_t t = nearest_integer(r);
@@ -73,8 +75,8 @@ int64_t coordinate_distance(CoordinateMetric metric, const Point& a,
       // Rounding can take the cosine a hair past 1 for cities at one
       // place, where acos has no value; they are the least apart.
       const double cosine = 0.5 * ((1.0 + q1) * q2 - (1.0 - q1) * q3);
-      return whole(kEarthRadius * std::acos(std::clamp(cosine, -1.0, 1.0)) +
-                   1.0);
+      return rounded_down_or_too_far(
+          kEarthRadius * std::acos(std::clamp(cosine, -1.0, 1.0)) + 1.0);
     }
   }
   return 0;

@@ -56,8 +56,12 @@ class TriangleStore {
     }
     return true;
   }
-  // Where row i's numbers are read to: a row of scratch's n.
-  int32_t* place(int32_t, int32_t, int32_t* scratch) const { return scratch; }
+  // Where row i's numbers, from column `from`, are read to. The triangle's
+  // order is not the file's, so every row goes to scratch, whatever its
+  // place, and put_row files it; the whole matrix reads them in place.
+  int32_t* place(int32_t /*i*/, int32_t /*from*/, int32_t* scratch) const {
+    return scratch;
+  }
   static constexpr bool kRowsAdjoin = false;
   // Takes row i's numbers, as the layout gives them, from place(): the
   // entries above the diagonal in the triangle's order, those below it in

@@ -11,8 +11,9 @@ namespace {
 // pair in a hundred at the floor, that many misses in a row are all but
 // impossible while the end has a partner among many.
 constexpr int64_t kRandomProbes = 4096;
-// Rotations pivot on one of the path's last cities, so that each moves at
-// most this many; a partner among them is as likely as among all.
+// Rotations first try pivots among the path's last this many cities, so
+// that most move no more than these; a partner among them is as likely as
+// among all. Where none is there, any place of the path may be the pivot.
 constexpr int64_t kRotationWindow = 16384;
 // The picks' seed is n times this odd constant: each count of cities gets
 // picks of its own, the same on every machine.
