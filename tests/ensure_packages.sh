@@ -21,5 +21,5 @@ ensure_packages() {
     exit 1
   fi
   apt-get update
-  apt-get install -y $recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y $recommends "${missing[@]}"
 }

@@ -663,6 +663,17 @@ def test_an_undecided_search_says_so_and_claims_nothing():
     assert gerador.optimal_tour(d, effort=1) == found
 
 
+def test_an_effort_too_small_for_a_1_tree_leaves_the_cheaper_bound():
+    # 1100 cities' 1-tree takes more than one unit of effort: Held-Karp
+    # computes none, and once left a sentinel that the bound's arithmetic
+    # overflowed on (the sanitizers stopped the process).
+    d = gerador.instance(1100, 3)
+    assert gerador.lower_bound(d, effort=1) == gerador.lower_bound(
+        d, iterations=0)
+    assert gerador.check(d, list(range(1100)), effort=1).bound == \
+        gerador.lower_bound(d, iterations=0)
+
+
 @pytest.mark.parametrize("n", range(2, 8))
 def test_lower_bound_never_passes_the_optimum(n):
     for seed in [0, 1, 77, 1765886400]:
