@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes CHANGELOG.md as a Debian changelog, the one the .deb carries:
-an entry per version, its items as the entry's, dated at noon UTC, and an
-hour later for each version released before it the same day: Debian wants
-each entry dated after the one before.
+an entry per released version, its items as the entry's, dated at noon
+UTC, and an hour later for each version released before it the same day:
+Debian wants each entry dated after the one before.
 
     debian_changelog.py CHANGELOG.md MAINTAINER > changelog
 """
@@ -16,10 +16,13 @@ NOON = 12
 
 
 def entries(text):
-    """(version, date, items) for each version, newest first."""
+    """(version, date, items) for each version, newest first; the changes
+    not yet released, under "## Unreleased", are no package's."""
     found = []
     for block in re.split(r"^## ", text, flags=re.M)[1:]:
         heading, _, body = block.partition("\n")
+        if heading.strip() == "Unreleased":
+            continue
         version, date = re.fullmatch(r"(\S+) - (\d{4}-\d{2}-\d{2})",
                                      heading.strip()).groups()
         items = [" ".join(item.split()) for item in

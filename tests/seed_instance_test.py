@@ -177,7 +177,7 @@ class SeedInstanceTest(unittest.TestCase):
             self.assertTrue(said.startswith(
                 f"gerador-batch: instances of {n} cities are computed as "
                 "they are written, not held: an instance of 20000 cities "
-                "takes "), said)
+                "and its job's threads take "), said)
             self.assertLess(usage.ru_maxrss * 1024, 64 << 20)
             held = run(BATCH, ["-n", str(n), "-s", str(seed), "-o", "held"],
                        self.dir)
