@@ -32,9 +32,9 @@ using SlackGraph = std::vector<std::vector<Pair>>;
 // Each city's pairs within the slack, in the order of the other city; or
 // false, once they pass `most` in all.
 bool slack_graph(const Distances& distances, int64_t least, int64_t slack,
-                 int64_t most, SlackGraph* near) {
+                 int64_t most, SlackGraph* slack_pairs) {
   const int32_t n = distances.n();
-  near->assign(static_cast<size_t>(n), {});
+  slack_pairs->assign(static_cast<size_t>(n), {});
   // What each city's two cheapest pairs exceed the least by: a tour as
   // long as the bound of needs spends its slack on those cities alone.
   std::vector<int64_t> need(static_cast<size_t>(n), 0);
@@ -50,11 +50,11 @@ bool slack_graph(const Distances& distances, int64_t least, int64_t slack,
       if (excess <=
           std::min(slack, std::max(need[size_t(i)], need[size_t(j)]))) {
         if (++pairs > most) {
-          near->clear();
+          slack_pairs->clear();
           return false;
         }
-        (*near)[size_t(i)].push_back({j, excess});
-        (*near)[size_t(j)].push_back({i, excess});
+        (*slack_pairs)[size_t(i)].push_back({j, excess});
+        (*slack_pairs)[size_t(j)].push_back({i, excess});
       }
     }
   }
@@ -62,8 +62,8 @@ bool slack_graph(const Distances& distances, int64_t least, int64_t slack,
 }
 
 // The excess of the pair (a, b), which the graph holds.
-int64_t excess_of(const SlackGraph& near, int32_t a, int32_t b) {
-  for (const Pair& pair : near[size_t(a)]) {
+int64_t excess_of(const SlackGraph& slack_pairs, int32_t a, int32_t b) {
+  for (const Pair& pair : slack_pairs[size_t(a)]) {
     if (pair.city == b) {
       return pair.excess;
     }
@@ -75,13 +75,13 @@ int64_t excess_of(const SlackGraph& near, int32_t a, int32_t b) {
 // the slack at most, and true; or when the search gives up, the longest
 // path it made, and false. The path's own excess, `used`, never passes
 // the slack, so neither does the cycle's.
-bool slack_cycle(const SlackGraph& near, int64_t slack, int starts,
+bool slack_cycle(const SlackGraph& slack_pairs, int64_t slack, int starts,
                  WorkBudget* budget, std::vector<int32_t>* longest) {
-  const int32_t n = static_cast<int32_t>(near.size());
+  const int32_t n = static_cast<int32_t>(slack_pairs.size());
   SearchRandom random;
   std::vector<int32_t> path;
   std::vector<int32_t> where(static_cast<size_t>(n));
-  std::vector<int32_t> fresh;
+  std::vector<int32_t> cheapest_unvisited;
   for (int start = 0; start < starts; ++start) {
     std::fill(where.begin(), where.end(), -1);
     path.assign(1, static_cast<int32_t>(random.below(size_t(n))));
@@ -89,28 +89,30 @@ bool slack_cycle(const SlackGraph& near, int64_t slack, int starts,
     int64_t used = 0;
     for (int64_t step = 0; step < kStepsPerCity * n; ++step) {
       const int32_t end = path.back();
-      const std::vector<Pair>& around = near[size_t(end)];
+      const std::vector<Pair>& around = slack_pairs[size_t(end)];
       if (!budget->spend(static_cast<int64_t>(around.size()) + 1)) {
         return false;
       }
-      // The fresh cities the slack left allows, of the least excess.
-      fresh.clear();
+      // The cities off the path that the slack left allows, of the least
+      // excess.
+      cheapest_unvisited.clear();
       int64_t cheapest = slack - used;
       for (const Pair& pair : around) {
         if (where[size_t(pair.city)] >= 0 || pair.excess > cheapest) {
           continue;
         }
-        if (pair.excess < cheapest && !fresh.empty()) {
-          fresh.clear();
+        if (pair.excess < cheapest && !cheapest_unvisited.empty()) {
+          cheapest_unvisited.clear();
         }
         cheapest = pair.excess;
-        fresh.push_back(pair.city);
+        cheapest_unvisited.push_back(pair.city);
       }
       if (path.size() > longest->size()) {
         *longest = path;
       }
-      if (!fresh.empty()) {
-        const int32_t city = fresh[random.below(fresh.size())];
+      if (!cheapest_unvisited.empty()) {
+        const int32_t city =
+            cheapest_unvisited[random.below(cheapest_unvisited.size())];
         where[size_t(city)] = static_cast<int32_t>(path.size());
         path.push_back(city);
         used += cheapest;
@@ -120,7 +122,7 @@ bool slack_cycle(const SlackGraph& near, int64_t slack, int starts,
         break;
       }
       if (int32_t(path.size()) == n) {
-        const int64_t closing = excess_of(near, end, path[0]);
+        const int64_t closing = excess_of(slack_pairs, end, path[0]);
         if (closing >= 0 && used + closing <= slack) {
           *longest = path;
           return true;
@@ -135,7 +137,7 @@ bool slack_cycle(const SlackGraph& near, int64_t slack, int starts,
       // The pair (pivot, pivot + 1) leaves the path; (end, pivot) joins it.
       const int64_t turned =
           used + join.excess -
-          excess_of(near, path[size_t(pivot)], path[size_t(pivot) + 1]);
+          excess_of(slack_pairs, path[size_t(pivot)], path[size_t(pivot) + 1]);
       if (turned > slack) {
         continue;
       }
@@ -158,12 +160,12 @@ bool cycle_within_slack(const Distances& distances, int64_t least,
                         int64_t slack, WorkBudget* budget,
                         std::vector<int32_t>* tour) {
   tour->clear();
-  SlackGraph near;
+  SlackGraph slack_pairs;
   const int64_t n = distances.n();
   budget->spend(n * n / 2);
   return slack_graph(distances, least, slack, kMostSlackPairsPerCity * n,
-                     &near) &&
-         slack_cycle(near, slack, kSearchStarts, budget, tour);
+                     &slack_pairs) &&
+         slack_cycle(slack_pairs, slack, kSearchStarts, budget, tour);
 }
 
 }  // namespace gerador

@@ -196,12 +196,12 @@ class Search {
     uint64_t random = kKickSeed;
     for (int round = 0; round < kLocalSearchRounds && !budget_.spent();
          ++round) {
-      const Candidates near =
+      const Candidates candidates =
           alpha_nearest(distances_, ascent_.penalty,
                         std::numeric_limits<int64_t>::max(), kCandidates);
       std::vector<int32_t> tour = found_.tour;
-      improve_tour(distances_, near, int64_t{n_} << round, bound_, &budget_,
-                   &random, &tour);
+      improve_tour(distances_, candidates, int64_t{n_} << round, bound_,
+                   &budget_, &random, &tour);
       if (offer(std::move(tour))) {
         return true;
       }
