@@ -452,6 +452,25 @@ std::vector<uint8_t> with_pairs_at_45(
   return triangle;
 }
 
+// A pair is kept for the cycle while its excess is within the larger need
+// of its two cities: city 0's one step above 45, 50 to city 1, is its need,
+// though city 1, with two pairs at 45, needs nothing. Kept only within the
+// smaller need, the one tour of 45 * n + 5 would be missed.
+TEST(CycleWithinSlack, KeepsAPairWithinTheLargerNeedOfItsCities) {
+  const int32_t n = 20;
+  std::vector<std::pair<int32_t, int32_t>> pairs = {{1, 10}};
+  for (int32_t i = 1; i < n; ++i) {
+    pairs.emplace_back(i, (i + 1) % n);
+  }
+  std::vector<uint8_t> triangle = with_pairs_at_45(n, pairs);
+  triangle[pair_index(n, 0, 1)] = 50;
+  const Distances distances(n, triangle.data());
+  std::vector<int32_t> tour;
+  ASSERT_TRUE(cycle_within_slack(distances, 45, 5, no_limit(), &tour));
+  EXPECT_TRUE(is_tour(tour, n));
+  EXPECT_EQ(tour_length(distances, tour), 45 * n + 5);
+}
+
 TEST(OptimalTour, FindsTheCycleAlongTheLeastPairs) {
   // A hidden cycle through 60 cities in a shuffled order, and more pairs
   // at 45 that lead the search astray.

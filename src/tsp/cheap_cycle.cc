@@ -135,13 +135,13 @@ bool slack_cycle(const SlackGraph& slack_pairs, int64_t slack, int starts,
         continue;
       }
       // The pair (pivot, pivot + 1) leaves the path; (end, pivot) joins it.
-      const int64_t turned =
+      const int64_t excess_after_rotation =
           used + join.excess -
           excess_of(slack_pairs, path[size_t(pivot)], path[size_t(pivot) + 1]);
-      if (turned > slack) {
+      if (excess_after_rotation > slack) {
         continue;
       }
-      used = turned;
+      used = excess_after_rotation;
       std::reverse(path.begin() + pivot + 1, path.end());
       for (size_t k = size_t(pivot) + 1; k < path.size(); ++k) {
         where[size_t(path[k])] = static_cast<int32_t>(k);
