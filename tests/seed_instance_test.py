@@ -273,9 +273,8 @@ class SeedInstanceTest(unittest.TestCase):
 
     def test_parts_not_of_their_instance_are_refused(self):
         # A part names its instance: the pairs it gives are computed again
-        # from the seed for a sample of cities (every city of a small
-        # instance), so that an edited part, or another seed's, gives no
-        # false bound. n10-s78's optimum is 552; a part of seed 79 under
+        # from the seed for a sample of cities (every city up to 8192), so
+        # that an edited part, or another seed's, gives no false bound. n10-s78's optimum is 552; a part of seed 79 under
         # seed 78's name once gave 630, and "144 144" for every city 1440.
         made = run(TOUR, ["--two-cheapest", "-n", "10", "-s", "78", "-o",
                           "p.txt"], self.dir)
@@ -303,9 +302,14 @@ class SeedInstanceTest(unittest.TestCase):
         write("lowered.txt", "".join(low))
         large = lines("large1.txt")
         write("large-dear.txt", large[0] + "144 144\n" * 1000)
+        # One city among a thousand: every city's pairs are computed again
+        # at this size, where a sample of 64 let the edit through.
+        one = large[:701] + ["144 144\n"] + large[702:]
+        write("large-one.txt", "".join(one))
         for files, city in ((["renamed.txt"], 0), (["dear.txt"], 0),
                             (["lowered.txt"], 3),
-                            (["large-dear.txt", "large2.txt"], None)):
+                            (["large-dear.txt", "large2.txt"], None),
+                            (["large-one.txt", "large2.txt"], 700)):
             with self.subTest(files=files):
                 done = run(TOUR, ["--combine"] + files, self.dir)
                 self.assertEqual((done.returncode, done.stdout), (1, ""))

@@ -53,13 +53,16 @@ bool whole_set(const std::vector<CheapestPairs>& parts, std::string* error) {
   return true;
 }
 
-// The cities whose pairs are computed again: every one of a small
-// instance, else kCheckedCities drawn by a hash of every value the parts
-// hold, so that no edit can know beforehand which cities escape.
+// The cities whose pairs are computed again: every one while their
+// distances are at most kCheckedDistances, else as many as those take,
+// drawn by a hash of every value the parts hold, so that no edit can know
+// beforehand which cities escape.
 std::vector<int32_t> checked_cities(const std::vector<CheapestPairs>& parts) {
   const int32_t n = parts[0].n;
+  const int64_t count =
+      std::max<int64_t>(kLeastCheckedCities, kCheckedDistances / n);
   std::vector<int32_t> cities;
-  if (n <= kCheckedCities) {
+  if (n <= count) {
     for (int32_t city = 0; city < n; ++city) {
       cities.push_back(city);
     }
@@ -73,7 +76,7 @@ std::vector<int32_t> checked_cities(const std::vector<CheapestPairs>& parts) {
       splitmix_next(&state);
     }
   }
-  for (int32_t k = 0; k < kCheckedCities; ++k) {
+  for (int64_t k = 0; k < count; ++k) {
     cities.push_back(int32_t(splitmix_next(&state) % uint64_t(n)));
   }
   return cities;

@@ -32,18 +32,21 @@ struct CheapestPairs {
 CheapestPairs cheapest_pairs_of_rows(int32_t n, uint32_t seed, int32_t part,
                                      int32_t parts);
 
-// The cities of an instance whose pairs combine_cheapest_pairs computes
-// again from the seed, to refuse parts edited or made for another
-// instance: all of them up to this many, else this many picked by the
-// parts' own values, so that a changed value moves the sample too.
-constexpr int32_t kCheckedCities = 64;
+// combine_cheapest_pairs computes again from the seed the pairs of as
+// many cities as this many distances take, at least kLeastCheckedCities
+// (every city up to 8192 cities, 67 of a million), to refuse parts edited
+// or made for another instance. Where that is not every city, they are
+// picked by the parts' own values, so that a changed value moves the
+// sample too.
+constexpr int64_t kCheckedDistances = int64_t{1} << 26;
+constexpr int32_t kLeastCheckedCities = 64;
 
 // Puts together the parts of one instance, each part once and every part
 // there, into each city's two cheapest pairs, and their bound
 // (two_cheapest_sum_bound). False with *error where they are not one
 // instance's whole set of parts, where a checked city's pairs in some part
-// are not what the seed gives (kCheckedCities), or where a city has fewer
-// than two pairs.
+// are not what the seed gives (kCheckedDistances), or where a city has
+// fewer than two pairs.
 bool combine_cheapest_pairs(const std::vector<CheapestPairs>& parts,
                             int64_t* bound, std::string* error);
 
