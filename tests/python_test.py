@@ -933,9 +933,9 @@ def test_each_coordinate_type_on_known_pairs(tmp_path, kind, a, b, distance):
     assert gerador.read(path).tolist() == [[0, distance], [distance, 0]]
 
 
-def test_coordinates_read_alike_in_any_locale(tmp_path):
-    # A caller's locale whose decimal point is a comma: strtod read 1.5 as
-    # 1 there and refused the file. The locale is compiled for the test,
+def test_numbers_read_and_written_alike_in_any_locale(tmp_path):
+    # A caller's locale whose decimal point is a comma: strtod read 0.5 as
+    # 0 there and refused the file. The locale is compiled for the test,
     # into a folder of its own, so that it needs no root.
     made = subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8",
                            str(tmp_path / "de_DE.UTF-8")],
@@ -945,16 +945,27 @@ def test_coordinates_read_alike_in_any_locale(tmp_path):
     (tmp_path / "c.tsp").write_text(
         "NAME: c\nTYPE: TSP\nDIMENSION: 2\nEDGE_WEIGHT_TYPE: EUC_2D\n"
         "NODE_COORD_SECTION\n1 0.5 0\n2 2 2\nEOF\n")
-    code = ("import locale\nimport gerador\n"
+    # And the gap in percent, written and read back: 1 in 4000000 is
+    # 0.00003 here, and was 0.0 there, written "0,00" or read as "0".
+    d = np.full((4, 4), 1000000)
+    np.fill_diagonal(d, 0)
+    d[0, 1] = d[1, 0] = 1000001
+    np.save(tmp_path / "d.npy", d)
+    here = gerador.check(d, [0, 1, 2, 3]).gap_percent
+    assert here == 3e-05
+    code = ("import locale\nimport numpy\nimport gerador\n"
             "locale.setlocale(locale.LC_ALL, 'de_DE.UTF-8')\n"
             "assert locale.localeconv()['decimal_point'] == ','\n"
-            "print(gerador.read('c.tsp').tolist())\n")
+            "print(gerador.read('c.tsp').tolist())\n"
+            "d = numpy.load('d.npy')\n"
+            "print(gerador.check(d, [0, 1, 2, 3]).gap_percent)\n")
     run = subprocess.run([sys.executable, "-c", code], cwd=tmp_path,
                          capture_output=True, text=True,
                          timeout=CHILD_TIMEOUT,
                          env=dict(os.environ, LOCPATH=str(tmp_path)))
     assert (run.returncode, run.stderr) == (0, "")
-    assert run.stdout == "[[0, 3], [3, 0]]\n"   # 2.5, rounded up
+    # 2.5, rounded up; the gap as in the C locale.
+    assert run.stdout == f"[[0, 3], [3, 0]]\n{here}\n"
 
 
 @pytest.mark.parametrize("body, fault", [

@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -288,9 +289,14 @@ py::dict check_of(const gerador::Distances& distances,
   result["length"] = length;
   result["bound"] = bound.value;
   result["gap"] = length - bound.value;
+  // The gap as gerador-tour prints it, read back by from_chars: std::stod
+  // would follow the caller's locale, and read "0.0022" as 0 in de_DE.
   const std::string percent = gerador::gap_percent(length, bound.value);
-  result["gap_percent"] =
-      percent.empty() ? py::object(py::none()) : py::float_(std::stod(percent));
+  double percent_value = 0;
+  std::from_chars(percent.data(), percent.data() + percent.size(),
+                  percent_value);
+  result["gap_percent"] = percent.empty() ? py::object(py::none())
+                                          : py::float_(percent_value);
   result["optimal"] = length == bound.value;
   result["proof"] = gerador::proof_text(bound);
   return result;

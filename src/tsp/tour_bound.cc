@@ -1,8 +1,8 @@
 #include "tour_bound.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -314,13 +314,17 @@ LowerBound best_lower_bound(const Distances& distances, int iterations,
 }
 
 std::string percent_text(double percent) {
-  char text[64];
+  // to_chars, as printf's "%.*f" but in no locale: a Python caller's
+  // de_DE would write "0,00", which no longer reads as zero.
+  char text[400];
   for (int decimals = kLeastDecimals;; ++decimals) {
-    std::snprintf(text, sizeof text, "%.*f", decimals, percent);
+    const std::to_chars_result written = std::to_chars(
+        text, text + sizeof text, percent, std::chars_format::fixed, decimals);
+    const std::string fixed(text, written.ptr);
     const bool reads_as_zero =
-        std::string(text).find_first_not_of("0.") == std::string::npos;
+        fixed.find_first_not_of("0.") == std::string::npos;
     if (percent <= 0 || !reads_as_zero || decimals == kMostDecimals) {
-      return text;
+      return fixed;
     }
   }
 }

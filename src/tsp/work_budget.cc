@@ -1,6 +1,6 @@
 #include "work_budget.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "decimal.h"
 
@@ -65,9 +65,13 @@ std::string effort_text(const WorkBudget& budget) {
 std::string budget_end_text(const WorkBudget& budget) {
   switch (budget.end()) {
     case BudgetEnd::kTimeLimit: {
+      // As printf's "%g", in no locale, whatever a Python caller set.
       char limit[32];
-      std::snprintf(limit, sizeof limit, "%g", budget.seconds());
-      return std::string("after the time limit of ") + limit + " s";
+      const std::to_chars_result written =
+          std::to_chars(limit, limit + sizeof limit, budget.seconds(),
+                        std::chars_format::general, 6);
+      return "after the time limit of " + std::string(limit, written.ptr) +
+             " s";
     }
     case BudgetEnd::kStopped:
       return "when stopped";
