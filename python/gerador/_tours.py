@@ -152,13 +152,13 @@ def check(d: "np.typing.ArrayLike", tour: Sequence[int],
           time_limit: Optional[float] = None,
           effort: Optional[int] = None) -> Check:
     """The tour checked as gerador-tour checks it: its length, the bound
-    (raised toward the length, and where it stays below, the optimum that
-    optimal_tour proves within the same effort, so a tour that
-    optimal_tour proves shortest within it is checked optimal), the gap and
-    whether the tour is optimal. The arguments are lower_bound's, but for
-    the default effort, DEFAULT_CHECK_EFFORT, a second or a few at any
-    size; a tour that is not one of d's raises ValueError, as tour_length
-    does.
+    (raised toward the length, and where it stays below by at most 5%, the
+    optimum that optimal_tour proves within the same effort, so such a
+    tour that optimal_tour proves shortest within it is checked optimal),
+    the gap and whether the tour is optimal. The arguments are
+    lower_bound's, but for the default effort, DEFAULT_CHECK_EFFORT, a
+    second or a few at any size; a tour that is not one of d's raises
+    ValueError, as tour_length does.
     """
     iterations = iterations_of(iterations)
     effort = effort_of(effort, DEFAULT_CHECK_EFFORT)

@@ -30,9 +30,9 @@ struct InstanceReport {
 
 struct CheckSettings {
   int bound_iterations = -1;  // -1 for the default of the instance's size
-  int64_t effort =
-      kDefaultCheckEffort;  // the work each instance's bound may do
-  double time_limit = 0;    // a wall-clock cap on that work; 0 for none
+  // The work each instance's bound, and the search toward its tour, may do.
+  int64_t effort = kDefaultCheckEffort;
+  double time_limit = 0;  // a wall-clock cap on that work; 0 for none
 };
 
 // Reads the instance and its tours, measures the valid ones, and proves
