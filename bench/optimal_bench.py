@@ -30,7 +30,8 @@ COUNTS = [17, 50, 100, 200, 500, 700, 1000, 1500, 2000, 3000, 5000]
 
 def proof_kind(comment):
     """The proof's kind, from the tour file's COMMENT."""
-    for words, kind in (("branch and bound", "branch and bound"),
+    for words, kind in (("the LP", "LP"),
+                        ("branch and bound", "branch and bound"),
                         ("leaves a city", "reduced costs"),
                         ("two cheapest pairs", "two cheapest pairs"),
                         ("Held-Karp", "Held-Karp"),
@@ -56,7 +57,7 @@ def solve(instance, work, effort):
     if status == 0:
         with open(os.path.join(work, "opt.tour")) as f:
             comment = next(line for line in f if line.startswith("COMMENT"))
-        match = re.search(r"(\d+) subproblems?", comment)
+        match = re.search(r"(\d+) (?:subproblems?|branch nodes?)", comment)
         nodes = int(match.group(1)) if match else 0
         kind = proof_kind(comment)
     return status, seconds, kib, nodes, kind

@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 . tests/ensure_packages.sh
 ensure_packages --with-recommends cmake g++ dpkg-dev g++-mingw-w64-x86-64 \
   mandoc wine faketime man-db python3-dev python3-numpy python3-pybind11 \
-  python3-setuptools python3-wheel python3-pip python3-venv lintian
+  python3-setuptools python3-wheel python3-pip python3-venv lintian \
+  pkg-config coinor-libclp-dev
 if [ "$(id -u)" -ne 0 ]; then
   echo "$0: the .debs are installed into the system: run as root" >&2
   exit 1

@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 . tests/ensure_packages.sh
 ensure_packages cmake g++ libgtest-dev faketime python3 python3-dev python3-numpy \
   python3-networkx python3-matplotlib python3-pytest python3-scipy python3-venv python3-setuptools \
-  python3-pip python3-wheel python3-pybind11 mandoc parallel slurm-wlm munge locales
+  python3-pip python3-wheel python3-pybind11 mandoc parallel slurm-wlm munge locales \
+  pkg-config coinor-libclp-dev
 
 build=build
 options=(-DGERADOR_TESTS=ON -DGERADOR_PYTHON=ON -DGERADOR_WERROR=ON -DGERADOR_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Release)

@@ -39,6 +39,9 @@ COLUMNS = ["instance", "n", "seed", "tour", "valid", "length", "bound", "gap",
 # No run of a program here should come near this; one that hangs is killed
 # and fails its test.
 CHILD_TIMEOUT = 900
+# A TSPLIB instance of 150 cities in the plane, which 1-trees leave open.
+CH150 = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data",
+                     "ch150.tsp")
 
 
 def run(program, args, cwd, stdin=None, env=None):
@@ -642,6 +645,8 @@ class TourTest(unittest.TestCase):
                 loaded = batch("loaded", "2", effort)
                 one = self.tour(["--optimal", "alone/n700-s1017.tsp"] +
                                 effort)
+                # Proven by the LP: its solver's iterations are counted too.
+                plane = self.tour(["--optimal", CH150] + effort)
             finally:
                 for loop in busy:
                     loop.kill()
@@ -652,6 +657,11 @@ class TourTest(unittest.TestCase):
             self.assertEqual(files("loaded"), files("alone"))
             self.assertEqual((one.returncode, one.stdout, one.stderr),
                              (quiet.returncode, quiet.stdout, quiet.stderr))
+            calm = self.tour(["--optimal", CH150] + effort)
+            self.assertEqual((plane.returncode, plane.stdout, plane.stderr),
+                             (calm.returncode, calm.stdout, calm.stderr))
+            if not effort:
+                self.assertIn(b"the LP with ", calm.stdout)
             tours = [name for name in files("alone") if name.endswith(".tour")]
             if effort:
                 self.assertEqual(alone.returncode, 3, alone.stderr)
@@ -668,7 +678,8 @@ class TourTest(unittest.TestCase):
         # and their published optima.
         data = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
         for name, optimum in (("eil51", 426), ("berlin52", 7542),
-                              ("att48", 10628), ("gr96", 55209)):
+                              ("att48", 10628), ("gr96", 55209),
+                              ("ch150", 6528)):
             instance = os.path.join(data, f"{name}.tsp")
             done = self.tour(["--optimal", instance, "-o", f"{name}.tour"])
             self.assertEqual(done.returncode, 0, done.stderr)

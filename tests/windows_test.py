@@ -332,6 +332,18 @@ class MessageTest(unittest.TestCase):
 
 class TourTest(unittest.TestCase):
 
+    def test_says_it_proves_without_the_lp(self):
+        # Built without Clp, the program says so where it matters: in its
+        # help and in a proof that the LP would have given.
+        work = fresh_directory()
+        shutil.copy(os.path.join(DATA, "gr96.tsp"), work)
+        helped = run(["wine", TOUR_EXE, "-h"], work, b"", WINE_ENV)
+        self.assertIn(b"this build lacks the LP", helped[1])
+        proven = run(["wine", TOUR_EXE, "--optimal", "gr96.tsp"], work, b"",
+                     WINE_ENV)
+        self.assertIn(b", without the LP, which this build lacks; effort",
+                      proven[1])
+
     def test_checks_and_optimal_tours_are_the_native_ones(self):
         work, native = fresh_directory(), fresh_directory()
         for folder in (work, native):

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "branch_and_cut.h"
 #include "instance_check.h"
 #include "instance_reader.h"
 #include "machine.h"
@@ -156,9 +157,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help || options.version) {
-    return gerador::print_version_or_help("gerador-tour", options.version,
-                                          gerador::kTourUsage,
-                                          gerador::kTourHelp);
+    return gerador::print_version_or_help(
+        "gerador-tour", options.version, gerador::kTourUsage,
+        gerador::tour_help(gerador::have_cutting_planes()).c_str());
   }
   if (options.optimal) {
     return run_optimal(options);

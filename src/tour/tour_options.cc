@@ -18,7 +18,9 @@ const char kTourUsage[] =
     "       gerador-tour --two-cheapest -n N -s SEED [--part I/P] [-o FILE]\n"
     "       gerador-tour --combine PART...\n";
 
-const char kTourHelp[] =
+namespace {
+
+const char kHelpBeforeTheLp[] =
     "Checks that each TOUR visits every city of INSTANCE once, gives its\n"
     "length, and compares it with a lower bound that no tour can beat.\n"
     "\n"
@@ -44,7 +46,15 @@ const char kTourHelp[] =
     "             at most N 1-trees for the Held-Karp bound (default: 1000\n"
     "             up to 1000 cities, fewer above)\n"
     "  --optimal  find a shortest tour of INSTANCE and its proof, and write\n"
-    "             it in TSPLIB; TOUR, if given, is where the search starts\n"
+    "             it in TSPLIB; TOUR, if given, is where the search starts\n";
+
+const char kWithTheLp[] =
+    "             (proven by bounds, 1-trees, then the LP's cutting planes)\n";
+const char kWithoutTheLp[] =
+    "             (proven by bounds and 1-trees: this build lacks the LP,\n"
+    "             Clp, so that it proves less than a build with it)\n";
+
+const char kHelpAfterTheLp[] =
     "  --effort N how much work --optimal's search, or a check's search\n"
     "             toward the shortest tour given, where it is at most 5%\n"
     "             above the bound, may do: N units of a million steps, a\n"
@@ -71,6 +81,13 @@ const char kTourHelp[] =
     "proven shortest tour written), 1 an invalid tour or an unreadable\n"
     "file, 2 a usage error, 3 with --optimal: undecided within the effort\n"
     "or the time limit, nothing written.\n";
+
+}  // namespace
+
+std::string tour_help(bool with_lp) {
+  return std::string(kHelpBeforeTheLp) +
+         (with_lp ? kWithTheLp : kWithoutTheLp) + kHelpAfterTheLp;
+}
 
 namespace {
 

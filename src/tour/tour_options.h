@@ -42,7 +42,8 @@ struct TourOptions {
 };
 
 extern const char kTourUsage[];
-extern const char kTourHelp[];
+// The help, its --optimal saying whether this build proves with the LP.
+std::string tour_help(bool with_lp);
 
 // Reads the arguments after the program's name. Returns false with *error
 // naming the first fault when they are not a command of gerador-tour.

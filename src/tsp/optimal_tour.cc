@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "branch_and_bound.h"
+#include "branch_and_cut.h"
 #include "cheap_cycle.h"
 #include "floor_cycle.h"
 #include "local_search.h"
@@ -18,6 +19,9 @@ namespace {
 
 // Each city's candidates for the local search: its pairs of least alpha.
 constexpr int kCandidates = 8;
+// Each city's pairs in the linear programme from the start: its pairs of
+// least alpha; the rest enter as their reduced costs call for them.
+constexpr int kCutCandidates = 5;
 // The local search runs this many rounds before branch and bound, round r
 // with n * 2^r kicks, and the bound's ascent goes on after each.
 constexpr int kLocalSearchRounds = 2;
@@ -85,7 +89,9 @@ class Search {
     if (budget_.spent()) {
       return undecided(budget_end_text(budget_));
     }
-    branch_and_bound_on_reduced_pairs();
+    if (!proven_by_cutting_planes()) {
+      branch_and_bound_on_reduced_pairs();
+    }
     return found_;
   }
 
@@ -230,6 +236,32 @@ class Search {
     return false;
   }
 
+  // Branch and cut on the linear programme, from each city's pairs of
+  // least alpha: true once it has decided, proven or spent the budget;
+  // false where this build has no LP solver, the instance is too large
+  // for pricing every pair, or the solver gave up, and 1-trees go on.
+  bool proven_by_cutting_planes() {
+    if (!have_cutting_planes() || n_ > kMostCutCities) {
+      return false;
+    }
+    const Candidates candidates =
+        alpha_nearest(distances_, ascent_.penalty,
+                      std::numeric_limits<int64_t>::max(), kCutCandidates);
+    int64_t length = best_;
+    std::vector<int32_t> tour = found_.tour;
+    const CutSearch search = branch_and_cut(distances_, candidates, &budget_,
+                                            report_nodes_, &length, &tour);
+    offer(std::move(tour));
+    if (search.gave_up && !budget_.spent()) {
+      return false;
+    }
+    if (raise_bound(search.bound, cut_search_text(search))) {
+      return true;
+    }
+    undecided(budget_end_text(budget_));
+    return true;
+  }
+
   // Reduced costs, then Volgenant and Jonker's branch and bound over the
   // pairs that can still be in a shorter tour.
   void branch_and_bound_on_reduced_pairs() {
@@ -245,7 +277,8 @@ class Search {
     if (!budget_.affords(branch_one_tree_steps((listed + 1) / 2))) {
       undecided(budget_end_text(budget_) + ", too little for a 1-tree of " +
                 "branch and bound over the " + std::to_string(listed / n_) +
-                " pairs a city that could still be in a shorter tour");
+                " pairs a city that could still be in a shorter tour" +
+                without_the_lp());
       return;
     }
     int64_t length = best_;
@@ -255,19 +288,29 @@ class Search {
                          report_nodes_, &length, &tour);
     offer(std::move(tour));
     if (!search.proven) {
-      undecided(budget_end_text(budget_));
+      undecided(budget_end_text(budget_) + without_the_lp());
       return;
     }
     // No tour shorter than the best is left: the best is the bound.
-    raise_bound(
-        best_,
-        search.nodes == 0
-            ? "Held-Karp's bound " + std::to_string(*ascent_.bound) +
-                  " leaves a city fewer than two pairs that a "
-                  "shorter tour could take"
-            : "branch and bound on 1-trees, " + std::to_string(search.nodes) +
-                  (search.nodes == 1 ? " subproblem" : " subproblems") +
-                  ", from Held-Karp's bound " + std::to_string(*ascent_.bound));
+    raise_bound(best_,
+                search.nodes == 0
+                    ? "Held-Karp's bound " + std::to_string(*ascent_.bound) +
+                          " leaves a city fewer than two pairs that a "
+                          "shorter tour could take"
+                    : "branch and bound on 1-trees, " +
+                          std::to_string(search.nodes) +
+                          (search.nodes == 1 ? " subproblem" : " subproblems") +
+                          ", from Held-Karp's bound " +
+                          std::to_string(*ascent_.bound) + without_the_lp());
+  }
+
+  // Said where the LP would have taken over from 1-trees but this build
+  // has no solver for it, so that its slower proofs, and its undecided
+  // ends, are explained.
+  std::string without_the_lp() const {
+    return have_cutting_planes() || n_ > kMostCutCities
+               ? ""
+               : ", without the LP, which this build lacks";
   }
 
   // Keeps the tour where it is the shortest yet; true once it meets the
