@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -144,8 +145,35 @@ std::vector<SupportPair> two_triangles() {
           {3, 5, 0.5}, {0, 3, 1},   {1, 4, 1},   {2, 5, 1}};
 }
 
+// Whether some handle H and odd set F of the pairs leaving it, tried one
+// by one, have x(boundary of H less F) + sum over F of (1 - x) below 1.
+bool some_blossom_violated(int32_t n, const std::vector<SupportPair>& point) {
+  for (uint32_t handle = 1; handle + 1 < (1U << n); ++handle) {
+    std::vector<double> leaving;
+    for (const SupportPair& pair : point) {
+      if (((handle >> pair.a) & 1) != ((handle >> pair.b) & 1)) {
+        leaving.push_back(pair.x);
+      }
+    }
+    for (uint32_t teeth = 0; teeth < (1U << leaving.size()); ++teeth) {
+      if (__builtin_popcount(teeth) % 2 == 0) {
+        continue;
+      }
+      double side = 0;
+      for (size_t k = 0; k < leaving.size(); ++k) {
+        side += (teeth >> k) & 1 ? 1 - leaving[k] : leaving[k];
+      }
+      if (side < 1 - 2 * kLpTolerance) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 TEST(CutSeparation, EveryCutFoundIsViolatedAndHoldsForEveryTour) {
   int64_t blossoms = 0;
+  int64_t exact_blossoms = 0;
   int64_t subtours = 0;
   for (int32_t n : {6, 7, 8, 9}) {
     const std::vector<std::vector<int32_t>> tours = every_tour(n);
@@ -170,6 +198,13 @@ TEST(CutSeparation, EveryCutFoundIsViolatedAndHoldsForEveryTour) {
       const std::vector<Cut> found = violated_blossoms(n, point);
       blossoms += int64_t(found.size());
       cuts.insert(cuts.end(), found.begin(), found.end());
+      const std::vector<Cut> exact =
+          violated_blossoms_exactly(n, point, no_limit());
+      exact_blossoms += int64_t(exact.size());
+      cuts.insert(cuts.end(), exact.begin(), exact.end());
+      if (n <= 7 && cuts.empty()) {
+        EXPECT_FALSE(some_blossom_violated(n, point));
+      }
       for (const Cut& cut : cuts) {
         EXPECT_LT(cut_value(cut, n, point), double(cut.rhs) - kLpTolerance);
         for (const std::vector<int32_t>& tour : tours) {
@@ -181,10 +216,16 @@ TEST(CutSeparation, EveryCutFoundIsViolatedAndHoldsForEveryTour) {
   // The table reaches both separators.
   EXPECT_GT(subtours, 0);
   EXPECT_GT(blossoms, 0);
+  EXPECT_GT(exact_blossoms, 0);
 }
 
 TEST(CutSeparation, TheBlossomOfTwoTriangles) {
   EXPECT_TRUE(violated_subtours(6, two_triangles(), no_limit()).empty());
+  const std::vector<Cut> exact =
+      violated_blossoms_exactly(6, two_triangles(), no_limit());
+  ASSERT_EQ(exact.size(), 1U);
+  EXPECT_EQ(exact[0].rhs, 10);
+  EXPECT_EQ(exact[0].sets[0], (std::vector<int32_t>{0, 1, 2}));
   const std::vector<Cut> found = violated_blossoms(6, two_triangles());
   ASSERT_EQ(found.size(), 1U);
   EXPECT_EQ(found[0].kind, CutKind::kBlossom);
@@ -448,8 +489,11 @@ TEST(BranchAndCut, ProvesTheOracleOptimumFromAPoorTour) {
         std::vector<int32_t> tour(static_cast<size_t>(n));
         std::iota(tour.begin(), tour.end(), 0);
         int64_t length = tour_length(distances, tour);
+        // No local search: the tours come from the programme alone.
         const CutSearch search = branch_and_cut(
-            distances, pairs, no_limit(), [](int64_t) {}, &length, &tour);
+            distances, pairs, std::numeric_limits<int64_t>::min(), no_limit(),
+            [](int64_t) {}, [](const auto&, int64_t*, std::vector<int32_t>*) {},
+            &length, &tour);
         EXPECT_TRUE(search.proven);
         EXPECT_EQ(search.bound, length);
         EXPECT_EQ(length, oracle_optimum(distances));

@@ -574,11 +574,13 @@ class TourTest(unittest.TestCase):
         # pairs at the least distance, they would be the whole matrix,
         # 36 MB at 3000 cities, past a limit the instance fits in. It holds
         # them only while they are few a city, so any tour is proven here.
+        # The limit leaves room for the program and its libraries (Clp's
+        # and LAPACK's among them, some 18 MB), not for those pairs.
         n = 3000
         row = " ".join(["7"] * n)
         write(self.path("flat.txt"), f"{n}\n" + "\n".join(
             row[:2 * i] + "0" + row[2 * i + 1:] for i in range(n)) + "\n")
-        limit = 32 << 20
+        limit = 48 << 20
         done = subprocess.run(
             [TOUR, "--optimal", "flat.txt", "-o", "flat.tour"], cwd=self.dir,
             capture_output=True, stdin=subprocess.DEVNULL,
@@ -692,20 +694,22 @@ class TourTest(unittest.TestCase):
             self.assertIn(f"{name}.tour: valid, length {optimum}, optimal\n"
                           .encode(), check.stdout)
 
-    def test_branch_and_bound_goes_as_far_as_the_effort(self):
+    def test_the_lp_closes_what_1_trees_leave_open(self):
         # 100 cities in two groups, 45 across and 90 within: 74 pairs a city
-        # can still be in a shorter tour, where branch and bound was once
-        # not tried at all, "more than 64", whatever the effort.
+        # can still be in a shorter tour, where branch and bound on 1-trees
+        # stays undecided within 3000 (it was once not tried at all, "more
+        # than 64", whatever the effort); the LP proves it within that.
         n = 100
         rows = [[0 if i == j else (45 if (i < 40) != (j < 40) else 90)
                  + (i * 7 + j * 7) % 3 for j in range(n)] for i in range(n)]
         write(self.path("groups.txt"), f"{n} " + " ".join(
             str(v) for row in rows for v in row) + " ")
         done = self.tour(["--optimal", "--effort", "3000", "groups.txt"])
-        self.assertEqual(done.returncode, 3, done.stderr)
-        self.assertRegex(done.stderr.decode(),
-                         r"^gerador-tour: groups\.txt: undecided within the "
-                         r"effort 3000: the shortest tour found is \d+ long")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertRegex(done.stdout.decode(),
+                         r"\nCOMMENT: optimal tour, length \d+: the LP with "
+                         r"\d+ subtour and \d+ blossom cuts, \d+ branch nodes?; "
+                         r"effort \d+ of 3000\n")
 
     def test_an_instance_of_no_city_has_no_optimal_tour(self):
         # As the Python package refuses it: no tour, no file, status 1;

@@ -35,18 +35,22 @@ constexpr int kSlackSolves = 3;
 // Where the pairs in the programme admit no point, each city's nearest
 // this many pairs enter, and twice as many at each time after.
 constexpr int32_t kFirstWidening = 10;
+// Strong branching tries this many columns, each side with at most this
+// many simplex iterations.
+constexpr size_t kStrongCandidates = 8;
+constexpr int64_t kStrongIterations = 100;
 // The most pairs that one pricing lets in.
 constexpr size_t kLeastEntering = 50;
 
 struct Node {
   int64_t bound = 0;  // every tour shorter than the best here is as long
-  int64_t order = 0;  // ties go to the older
+  int64_t order = 0;  // ties go to the newer: down toward a tour
   std::vector<std::pair<int32_t, PairHold>> holds;  // by column
 };
 
 struct LaterNode {
   bool operator()(const Node& x, const Node& y) const {
-    return x.bound > y.bound || (x.bound == y.bound && x.order > y.order);
+    return x.bound > y.bound || (x.bound == y.bound && x.order < y.order);
   }
 };
 
@@ -69,18 +73,23 @@ class CutSearcher {
  public:
   CutSearcher(const Distances& distances, WorkBudget* budget,
               const std::function<void(int64_t)>& progress,
-              int64_t* best_length, std::vector<int32_t>* best_tour)
+              const TourImprover& improve, int64_t* best_length,
+              std::vector<int32_t>* best_tour)
       : distances_(distances),
         n_(distances.n()),
         budget_(budget),
         progress_(progress),
+        improve_(improve),
         best_length_(best_length),
         best_tour_(best_tour),
         partners_(size_t(n_)),
         incident_(size_t(n_)),
         mark_(size_t(n_), 0) {}
 
-  CutSearch run(const std::vector<std::vector<int32_t>>& pairs) {
+  CutSearch run(const std::vector<std::vector<int32_t>>& pairs,
+                int64_t known_bound) {
+    first_pairs_ = pairs;
+    known_bound_ = known_bound;
     std::vector<LpRow> degree_rows(static_cast<size_t>(n_));
     for (LpRow& row : degree_rows) {
       row.lower = row.upper = 2;
@@ -110,6 +119,12 @@ class CutSearcher {
       ++search_.nodes;
       progress_(search_.nodes);
       if (end == NodeEnd::kSpent) {
+        open.push(std::move(node));
+        break;
+      }
+      if (end == NodeEnd::kBranch && search_.nodes == 1 &&
+          node.bound <= known_bound_) {
+        search_.gave_up = true;
         open.push(std::move(node));
         break;
       }
@@ -186,8 +201,8 @@ class CutSearcher {
         return NodeEnd::kSpent;
       }
       const bool violated = !cuts.empty() || !back_to_programme_.empty();
-      const int32_t fractional = most_fractional(values);
-      if (!violated && fractional < 0) {
+      const bool fractional = !nearest_half(values, 1).empty();
+      if (!violated && !fractional) {
         offer_tour(support);
         if (*bound >= *best_length_) {
           return NodeEnd::kPruned;
@@ -198,8 +213,20 @@ class CutSearcher {
         return NodeEnd::kSpent;
       }
       values_by_round.push_back(programme_value(values));
-      if (fractional >= 0 && (!violated || stalled(values_by_round))) {
-        *branch_column = fractional;
+      if (root && stalled(values_by_round) && *bound <= known_bound_) {
+        // Rounds of cuts that have stalled where the bound was before the
+        // programme: the search goes on by other means.
+        search_.gave_up = true;
+        return NodeEnd::kSpent;
+      }
+      if (fractional && (!violated || (!root && stalled(values_by_round)))) {
+        if (root) {
+          improve_along(support);
+          if (*bound >= *best_length_) {
+            return NodeEnd::kPruned;
+          }
+        }
+        *branch_column = strong_branch(values);
         return NodeEnd::kBranch;
       }
       add_cuts(std::move(cuts));
@@ -226,27 +253,81 @@ class CutSearcher {
     return value;
   }
 
-  // The free column whose value is nearest 1/2, the longer pair on a tie;
-  // -1 where every value is 0 or 1.
-  int32_t most_fractional(const std::vector<double>& values) const {
-    int32_t chosen = -1;
-    double nearest = 0.5 - kLpTolerance;
-    int64_t longest = -1;
+  // The free columns strictly between 0 and 1, nearest 1/2 first, the
+  // longer pair first on a tie; at most `most` of them.
+  std::vector<int32_t> nearest_half(const std::vector<double>& values,
+                                    size_t most) const {
+    std::vector<std::pair<std::pair<double, int64_t>, int32_t>> fractional;
     for (size_t c = 0; c < values.size(); ++c) {
       const double off = std::fabs(values[c] - 0.5);
-      if (off > 0.5 - kLpTolerance) {
-        continue;
+      if (off < 0.5 - kLpTolerance) {
+        const int64_t length =
+            distances_.at(pair_of_column_[c].first, pair_of_column_[c].second);
+        fractional.push_back({{off, -length}, static_cast<int32_t>(c)});
       }
-      const int64_t length =
-          distances_.at(pair_of_column_[c].first, pair_of_column_[c].second);
-      if (off < nearest - kLpTolerance ||
-          (off <= nearest + kLpTolerance && length > longest)) {
-        chosen = static_cast<int32_t>(c);
-        nearest = std::min(nearest, off);
-        longest = length;
+    }
+    const size_t kept = std::min(most, fractional.size());
+    std::partial_sort(fractional.begin(), fractional.begin() + ptrdiff_t(kept),
+                      fractional.end());
+    std::vector<int32_t> columns;
+    for (size_t k = 0; k < kept; ++k) {
+      columns.push_back(fractional[k].second);
+    }
+    return columns;
+  }
+
+  // Cheap strong branching: of the kStrongCandidates columns nearest 1/2,
+  // the one whose two sides, each solved for at most kStrongIterations
+  // from the node's basis, raise the programme's value most at the lower
+  // of the two (the higher breaks a tie). Only a choice: no bound comes
+  // of it.
+  int32_t strong_branch(const std::vector<double>& values) {
+    const std::vector<int32_t> candidates =
+        nearest_half(values, kStrongCandidates);
+    if (candidates.size() <= 1) {
+      return candidates.empty() ? -1 : candidates[0];
+    }
+    const std::vector<unsigned char> basis = lp_.basis();
+    int32_t chosen = candidates[0];
+    std::pair<double, double> best_score(-DBL_MAX, -DBL_MAX);
+    for (int32_t column : candidates) {
+      double sides[2];
+      for (int side = 0; side < 2; ++side) {
+        lp_.set_column_bounds(column, side, side);
+        int64_t iterations = 0;
+        const LpStatus status = lp_.solve(kStrongIterations, &iterations);
+        sides[side] =
+            status == LpStatus::kInfeasible ? DBL_MAX : lp_.objective();
+        lp_.set_column_bounds(column, 0, 1);
+        lp_.set_basis(basis);
+        if (!budget_->spend(iterations * kStepsPerPivotEntry *
+                            (lp_.rows() + lp_.columns()))) {
+          return chosen;
+        }
+      }
+      const std::pair<double, double> score(std::min(sides[0], sides[1]),
+                                            std::max(sides[0], sides[1]));
+      if (score > best_score) {
+        best_score = score;
+        chosen = column;
       }
     }
     return chosen;
+  }
+
+  // The local search along the pairs of the point, and each city's first
+  // pairs: where the point's bound is near, a tour is often near it too.
+  void improve_along(const std::vector<SupportPair>& support) {
+    std::vector<std::vector<int32_t>> near = first_pairs_;
+    for (const SupportPair& pair : support) {
+      near[size_t(pair.a)].push_back(pair.b);
+      near[size_t(pair.b)].push_back(pair.a);
+    }
+    for (std::vector<int32_t>& row : near) {
+      std::sort(row.begin(), row.end());
+      row.erase(std::unique(row.begin(), row.end()), row.end());
+    }
+    improve_(near, best_length_, best_tour_);
   }
 
   // An integral point that no subtour inequality cuts off is a tour.
@@ -304,13 +385,15 @@ class CutSearcher {
   }
 
   // Cuts from the pool that the point violates, then subtours, and
-  // blossoms where no subtour is violated; none the programme holds.
+  // blossoms where no subtour is violated: the odd components' first,
+  // Padberg and Rao's where those find none. None the programme holds.
   std::vector<Cut> separate(const std::vector<SupportPair>& support) {
     std::vector<Cut> found;
     back_to_programme_.clear();
+    PointWeights weights(n_, support);
     for (size_t k = 0; k < pool_.size(); ++k) {
       if (!pool_[k].in_programme &&
-          cut_value(pool_[k].cut, n_, support) <
+          weights.cut_value(pool_[k].cut) <
               double(pool_[k].cut.rhs) - kLpTolerance) {
         back_to_programme_.push_back(static_cast<int32_t>(k));
       }
@@ -320,6 +403,9 @@ class CutSearcher {
     if (cuts.empty()) {
       cuts = violated_blossoms(n_, support);
       budget_->spend(int64_t(support.size()) * int64_t(cuts.size() + 1));
+    }
+    if (cuts.empty()) {
+      cuts = violated_blossoms_exactly(n_, support, budget_);
     }
     for (Cut& cut : cuts) {
       if (known_.insert(cut.sets).second) {
@@ -354,11 +440,12 @@ class CutSearcher {
                          const std::vector<double>& cut_duals) {
     std::vector<int32_t> leaving;
     std::vector<int32_t> staying;
+    PointWeights weights(n_, support);
     for (size_t k = 0; k < active_.size(); ++k) {
       PooledCut& pooled = pool_[size_t(active_[k])];
-      const bool slack = std::fabs(cut_duals[k]) < kLpTolerance &&
-                         cut_value(pooled.cut, n_, support) >
-                             double(pooled.cut.rhs) + kLpTolerance;
+      const bool slack =
+          std::fabs(cut_duals[k]) < kLpTolerance &&
+          weights.cut_value(pooled.cut) > double(pooled.cut.rhs) + kLpTolerance;
       pooled.slack_solves = slack ? pooled.slack_solves + 1 : 0;
       if (pooled.slack_solves >= kSlackSolves) {
         leaving.push_back(n_ + static_cast<int32_t>(k));
@@ -514,6 +601,9 @@ class CutSearcher {
   const int32_t n_;
   WorkBudget* budget_;
   const std::function<void(int64_t)>& progress_;
+  const TourImprover& improve_;
+  int64_t known_bound_ = 0;
+  std::vector<std::vector<int32_t>> first_pairs_;
   int64_t* best_length_;
   std::vector<int32_t>* best_tour_;
   LinearProgram lp_;
@@ -541,12 +631,13 @@ bool have_cutting_planes() { return LinearProgram::available(); }
 
 CutSearch branch_and_cut(const Distances& distances,
                          const std::vector<std::vector<int32_t>>& pairs,
-                         WorkBudget* budget,
+                         int64_t known_bound, WorkBudget* budget,
                          const std::function<void(int64_t)>& progress,
-                         int64_t* best_length,
+                         const TourImprover& improve, int64_t* best_length,
                          std::vector<int32_t>* best_tour) {
-  CutSearcher searcher(distances, budget, progress, best_length, best_tour);
-  return searcher.run(pairs);
+  CutSearcher searcher(distances, budget, progress, improve, best_length,
+                       best_tour);
+  return searcher.run(pairs, known_bound);
 }
 
 std::string cut_search_text(const CutSearch& search) {

@@ -33,20 +33,31 @@ struct CutSearch {
   int64_t subtours = 0;  // subtour inequalities found
   int64_t blossoms = 0;  // blossoms found
   // The solver failed, or its duals could not prove what its point
-  // showed: the search ended with budget left for other proofs.
+  // showed, or the root's bound rose no higher than the bound it was
+  // given: the search ended with budget left for other proofs.
   bool gave_up = false;
 };
 
+// Improves *tour, *length long, by a local search along each city's
+// pairs in `near`.
+using TourImprover =
+    std::function<void(const std::vector<std::vector<int32_t>>& near,
+                       int64_t* length, std::vector<int32_t>* tour)>;
+
 // Looks for a tour shorter than *best_length, starting from the pairs in
 // `pairs` (each city's list) and those of *best_tour; each tour found
-// replaces *best_tour and *best_length. Stops proven, or once the budget
-// is spent; calls `progress` with the nodes so far and the bound now and
-// then. Needs three cities and have_cutting_planes().
+// replaces *best_tour and *best_length, among them those that `improve`
+// finds along the pairs of the root's point. Stops proven, or once the
+// budget is spent, or, giving up, after a root whose bound is no higher
+// than `known_bound`, where branching on the programme would not pay;
+// calls `progress` with the nodes so far now and then. Needs three cities
+// and have_cutting_planes().
 CutSearch branch_and_cut(const Distances& distances,
                          const std::vector<std::vector<int32_t>>& pairs,
-                         WorkBudget* budget,
+                         int64_t known_bound, WorkBudget* budget,
                          const std::function<void(int64_t)>& progress,
-                         int64_t* best_length, std::vector<int32_t>* best_tour);
+                         const TourImprover& improve, int64_t* best_length,
+                         std::vector<int32_t>* best_tour);
 
 // How the search proved its tour, for the proof line: "the LP with 41
 // subtour and 3 blossom cuts, 5 branch nodes".

@@ -117,4 +117,22 @@ std::vector<double> LinearProgram::duals() const {
   return std::vector<double>(duals, duals + rows());
 }
 
+double LinearProgram::objective() const {
+  return solver_->model.objectiveValue();
+}
+
+std::vector<unsigned char> LinearProgram::basis() const {
+  const unsigned char* status = solver_->model.statusArray();
+  if (status == nullptr) {
+    return {};
+  }
+  return std::vector<unsigned char>(status, status + rows() + columns());
+}
+
+void LinearProgram::set_basis(const std::vector<unsigned char>& basis) {
+  if (basis.size() == size_t(rows()) + size_t(columns())) {
+    solver_->model.copyinStatus(basis.data());
+  }
+}
+
 }  // namespace gerador

@@ -27,5 +27,8 @@ LpStatus LinearProgram::solve(int64_t, int64_t* iterations) {
 
 std::vector<double> LinearProgram::values() const { return {}; }
 std::vector<double> LinearProgram::duals() const { return {}; }
+double LinearProgram::objective() const { return 0; }
+std::vector<unsigned char> LinearProgram::basis() const { return {}; }
+void LinearProgram::set_basis(const std::vector<unsigned char>&) {}
 
 }  // namespace gerador

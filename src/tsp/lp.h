@@ -63,6 +63,14 @@ class LinearProgram {
   // After kOptimal: each column's value, each row's dual.
   std::vector<double> values() const;
   std::vector<double> duals() const;
+  // After a solve: its objective's value, which the dual simplex only
+  // raises, so that a solve stopped short gives one below the optimum.
+  double objective() const;
+
+  // Which columns and rows are basic, and at which bound the others are:
+  // a solve started from a basis saved here goes on from where it was.
+  std::vector<unsigned char> basis() const;
+  void set_basis(const std::vector<unsigned char>& basis);
 
  private:
   struct Solver;

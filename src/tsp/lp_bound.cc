@@ -107,7 +107,10 @@ PricedBound price_every_pair(const Distances& distances,
   PricedBound priced;
   priced.scaled = reduced.rows_part();
   priced.column_costs.assign(size_t(columns), 0);
-  std::vector<std::pair<Int128, std::pair<int32_t, int32_t>>> negative;
+  // The most negative pairs not listed, as a heap whose top is the least
+  // negative kept: memory for most_entering of them, not for every pair.
+  using Priced = std::pair<Int128, std::pair<int32_t, int32_t>>;
+  std::vector<Priced> negative;
   for (int32_t i = 0; i < n; ++i) {
     reduced.start_row(i);
     auto next = listed[size_t(i)].begin();
@@ -123,16 +126,22 @@ PricedBound price_every_pair(const Distances& distances,
         ++next;
       } else if (d < 0) {
         priced.scaled += d;
-        negative.push_back({d, {i, j}});
+        const Priced pair{d, {i, j}};
+        if (negative.size() < most_entering) {
+          negative.push_back(pair);
+          std::push_heap(negative.begin(), negative.end());
+        } else if (!negative.empty() && pair < negative.front()) {
+          std::pop_heap(negative.begin(), negative.end());
+          negative.back() = pair;
+          std::push_heap(negative.begin(), negative.end());
+        }
       }
     }
   }
   priced.steps = int64_t(n) * (n - 1) / 2 + reduced.steps();
-  const size_t kept = std::min(most_entering, negative.size());
-  std::partial_sort(negative.begin(), negative.begin() + ptrdiff_t(kept),
-                    negative.end());
-  for (size_t k = 0; k < kept; ++k) {
-    priced.entering.push_back(negative[k].second);
+  std::sort_heap(negative.begin(), negative.end());
+  for (const Priced& pair : negative) {
+    priced.entering.push_back(pair.second);
   }
   priced.bound = ceil_scaled(priced.scaled);
   return priced;

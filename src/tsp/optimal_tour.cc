@@ -239,7 +239,10 @@ class Search {
   // Branch and cut on the linear programme, from each city's pairs of
   // least alpha: true once it has decided, proven or spent the budget;
   // false where this build has no LP solver, the instance is too large
-  // for pricing every pair, or the solver gave up, and 1-trees go on.
+  // for pricing every pair, the solver gave up, or the programme's root
+  // bound is no better than Held-Karp's (as on gerador's instances, whose
+  // many equal distances leave the programme many optimal points that
+  // are not tours), and 1-trees go on.
   bool proven_by_cutting_planes() {
     if (!have_cutting_planes() || n_ > kMostCutCities) {
       return false;
@@ -249,8 +252,20 @@ class Search {
                       std::numeric_limits<int64_t>::max(), kCutCandidates);
     int64_t length = best_;
     std::vector<int32_t> tour = found_.tour;
-    const CutSearch search = branch_and_cut(distances_, candidates, &budget_,
-                                            report_nodes_, &length, &tour);
+    uint64_t random = kKickSeed;
+    const TourImprover improve = [&](const Candidates& near, int64_t* best,
+                                     std::vector<int32_t>* best_tour) {
+      std::vector<int32_t> improved = *best_tour;
+      const int64_t improved_length = improve_tour(
+          distances_, near, n_, bound_, &budget_, &random, &improved);
+      if (improved_length < *best) {
+        *best = improved_length;
+        *best_tour = std::move(improved);
+      }
+    };
+    const CutSearch search =
+        branch_and_cut(distances_, candidates, bound_, &budget_, report_nodes_,
+                       improve, &length, &tour);
     offer(std::move(tour));
     if (search.gave_up && !budget_.spent()) {
       return false;

@@ -186,31 +186,137 @@ std::vector<Cut> phase_cuts_below_two(ShrunkGraph graph, int32_t n,
   return cuts;
 }
 
+// Dinic's maximum flow on an undirected graph: each edge's capacity both
+// ways.
+class FlowGraph {
+ public:
+  explicit FlowGraph(int32_t nodes) : first_(size_t(nodes), -1) {}
+
+  void add_edge(int32_t a, int32_t b, double capacity) {
+    arcs_.push_back({b, first_[size_t(a)], capacity, 0});
+    first_[size_t(a)] = int32_t(arcs_.size()) - 1;
+    arcs_.push_back({a, first_[size_t(b)], capacity, 0});
+    first_[size_t(b)] = int32_t(arcs_.size()) - 1;
+  }
+
+  int32_t nodes() const { return int32_t(first_.size()); }
+
+  // The least cut between s and t: its value, and *source_side the nodes
+  // that s reaches in the residual graph. Counts its arcs looked at into
+  // *steps.
+  double least_cut(int32_t s, int32_t t, std::vector<char>* source_side,
+                   int64_t* steps) {
+    for (Arc& arc : arcs_) {
+      arc.flow = 0;
+    }
+    double total = 0;
+    while (levels_from(s, steps) && level_[size_t(t)] >= 0) {
+      next_.assign(first_.begin(), first_.end());
+      for (;;) {
+        const double pushed = push(s, t, 1e300, steps);
+        if (pushed <= 0) {
+          break;
+        }
+        total += pushed;
+      }
+    }
+    source_side->assign(first_.size(), 0);
+    for (size_t v = 0; v < first_.size(); ++v) {
+      (*source_side)[v] = level_[v] >= 0;
+    }
+    return total;
+  }
+
+ private:
+  struct Arc {
+    int32_t to;
+    int32_t next;
+    double capacity;
+    double flow;
+  };
+
+  static constexpr double kSaturated = 1e-12;
+
+  bool levels_from(int32_t s, int64_t* steps) {
+    level_.assign(first_.size(), -1);
+    std::vector<int32_t> queue{s};
+    level_[size_t(s)] = 0;
+    for (size_t head = 0; head < queue.size(); ++head) {
+      const int32_t v = queue[head];
+      for (int32_t a = first_[size_t(v)]; a >= 0; a = arcs_[size_t(a)].next) {
+        ++*steps;
+        const Arc& arc = arcs_[size_t(a)];
+        if (arc.capacity - arc.flow > kSaturated &&
+            level_[size_t(arc.to)] < 0) {
+          level_[size_t(arc.to)] = level_[size_t(v)] + 1;
+          queue.push_back(arc.to);
+        }
+      }
+    }
+    return true;
+  }
+
+  double push(int32_t v, int32_t t, double most, int64_t* steps) {
+    if (v == t) {
+      return most;
+    }
+    for (int32_t& a = next_[size_t(v)]; a >= 0; a = arcs_[size_t(a)].next) {
+      ++*steps;
+      Arc& arc = arcs_[size_t(a)];
+      if (arc.capacity - arc.flow > kSaturated &&
+          level_[size_t(arc.to)] == level_[size_t(v)] + 1) {
+        const double pushed =
+            push(arc.to, t, std::min(most, arc.capacity - arc.flow), steps);
+        if (pushed > 0) {
+          arc.flow += pushed;
+          arcs_[size_t(a ^ 1)].flow -= pushed;
+          return pushed;
+        }
+      }
+    }
+    return 0;
+  }
+
+  std::vector<Arc> arcs_;
+  std::vector<int32_t> first_;
+  std::vector<int32_t> next_;
+  std::vector<int32_t> level_;
+};
+
 }  // namespace
 
-int32_t crossings(const std::vector<std::vector<char>>& inside, int32_t i,
-                  int32_t j) {
-  int32_t count = 0;
-  for (const auto& set : inside) {
-    count += set[size_t(i)] != set[size_t(j)];
+PointWeights::PointWeights(int32_t n, const std::vector<SupportPair>& support)
+    : pairs_of_city_(static_cast<size_t>(n)),
+      inside_(static_cast<size_t>(n), 0) {
+  for (const SupportPair& pair : support) {
+    pairs_of_city_[size_t(pair.a)].emplace_back(pair.b, pair.x);
+    pairs_of_city_[size_t(pair.b)].emplace_back(pair.a, pair.x);
   }
-  return count;
+}
+
+double PointWeights::cut_value(const Cut& cut) {
+  double value = 0;
+  for (const std::vector<int32_t>& set : cut.sets) {
+    for (int32_t city : set) {
+      inside_[size_t(city)] = 1;
+    }
+    for (int32_t city : set) {
+      for (const auto& [other, x] : pairs_of_city_[size_t(city)]) {
+        if (!inside_[size_t(other)]) {
+          value += x;
+        }
+      }
+    }
+    for (int32_t city : set) {
+      inside_[size_t(city)] = 0;
+    }
+  }
+  return value;
 }
 
 double cut_value(const Cut& cut, int32_t n,
                  const std::vector<SupportPair>& support) {
-  std::vector<std::vector<char>> inside(cut.sets.size(),
-                                        std::vector<char>(size_t(n), 0));
-  for (size_t k = 0; k < cut.sets.size(); ++k) {
-    for (int32_t city : cut.sets[k]) {
-      inside[k][size_t(city)] = 1;
-    }
-  }
-  double value = 0;
-  for (const SupportPair& pair : support) {
-    value += pair.x * crossings(inside, pair.a, pair.b);
-  }
-  return value;
+  return PointWeights(n, support).cut_value(cut);
 }
 
 std::vector<Cut> violated_subtours(int32_t n,
@@ -281,6 +387,7 @@ std::vector<Cut> violated_blossoms(int32_t n,
   }
   std::vector<Cut> cuts;
   std::set<std::vector<int32_t>> handles_taken;
+  PointWeights weights(n, support);
   for (std::vector<int32_t>& handle : handles.members()) {
     if (!fractional_city[size_t(handle[0])]) {
       continue;
@@ -320,8 +427,89 @@ std::vector<Cut> violated_blossoms(int32_t n,
       cut.sets.push_back({std::min(a, b), std::max(a, b)});
     }
     cut.rhs = 3 * k + 1;
-    if (cut_value(cut, n, support) < double(cut.rhs) - kLpTolerance) {
+    if (weights.cut_value(cut) < double(cut.rhs) - kLpTolerance) {
       cuts.push_back(std::move(cut));
+    }
+  }
+  return cuts;
+}
+
+std::vector<Cut> violated_blossoms_exactly(
+    int32_t n, const std::vector<SupportPair>& support, WorkBudget* budget) {
+  // A fractional pair k gets a splitting node: x toward its end a, 1 - x
+  // toward b. A pair at 1 needs none: its node, joined to a by 1 and to b
+  // by 0, lies with a in every cut below 1, so it is a itself, and the
+  // pair a tooth wherever the cut parts a from b. Odd: every splitting
+  // node, and each city at the 1 - x side of an odd number of pairs.
+  std::vector<int32_t> split_of(support.size(), -1);
+  int32_t nodes = n;
+  for (size_t k = 0; k < support.size(); ++k) {
+    if (support[k].x < 1 - kLpTolerance) {
+      split_of[k] = nodes++;
+    }
+  }
+  FlowGraph graph(nodes);
+  std::vector<char> odd(size_t(nodes), 0);
+  for (size_t k = 0; k < support.size(); ++k) {
+    const SupportPair& pair = support[k];
+    const int32_t split = split_of[k];
+    if (split >= 0) {
+      graph.add_edge(pair.a, split, pair.x);
+      graph.add_edge(split, pair.b, 1 - pair.x);
+      odd[size_t(split)] = 1;
+    } else {
+      odd[size_t(pair.a)] ^= 1;
+    }
+    odd[size_t(pair.b)] ^= 1;
+  }
+  std::vector<Cut> cuts;
+  std::set<std::vector<int32_t>> handles_taken;
+  PointWeights weights(n, support);
+  std::vector<int32_t> parent(size_t(nodes), 0);
+  std::vector<char> side;
+  for (int32_t s = 1; s < nodes; ++s) {
+    int64_t steps = nodes;
+    const int32_t t = parent[size_t(s)];
+    const double value = graph.least_cut(s, t, &side, &steps);
+    int32_t parity = 0;
+    for (int32_t v = 0; v < nodes; ++v) {
+      if (side[size_t(v)]) {
+        parity ^= odd[size_t(v)];
+        if (v > s && parent[size_t(v)] == t) {
+          parent[size_t(v)] = s;
+        }
+      }
+    }
+    if (parity && value < 1 - kLpTolerance) {
+      Cut cut;
+      cut.kind = CutKind::kBlossom;
+      std::vector<int32_t> handle;
+      for (int32_t city = 0; city < n; ++city) {
+        if (side[size_t(city)]) {
+          handle.push_back(city);
+        }
+      }
+      for (size_t k = 0; k < support.size(); ++k) {
+        // A tooth where the 1 - x side of its pair is cut.
+        const int32_t toward_b = split_of[k] >= 0 ? split_of[k] : support[k].a;
+        if (side[size_t(toward_b)] != side[size_t(support[k].b)]) {
+          cut.sets.push_back({std::min(support[k].a, support[k].b),
+                              std::max(support[k].a, support[k].b)});
+        }
+      }
+      const int64_t teeth = int64_t(cut.sets.size());
+      if (!handle.empty() && int32_t(handle.size()) < n && teeth >= 3 &&
+          teeth % 2 == 1) {
+        cut.sets.insert(cut.sets.begin(), smaller_side(std::move(handle), n));
+        cut.rhs = 3 * teeth + 1;
+        if (handles_taken.insert(cut.sets[0]).second &&
+            weights.cut_value(cut) < double(cut.rhs) - kLpTolerance) {
+          cuts.push_back(std::move(cut));
+        }
+      }
+    }
+    if (!budget->spend(steps * 4)) {
+      break;
     }
   }
   return cuts;

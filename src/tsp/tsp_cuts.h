@@ -40,10 +40,18 @@ struct SupportPair {
 // tolerances are smaller. A cut's validity never rests on it.
 constexpr double kLpTolerance = 1e-6;
 
-// How many of the cut's sets the pair (i, j) crosses; `inside` marks the
-// cities of each set, in the order of the cut's sets, one byte a city.
-int32_t crossings(const std::vector<std::vector<char>>& inside, int32_t i,
-                  int32_t j);
+// A point's pairs, city by city, to weigh cuts at it.
+class PointWeights {
+ public:
+  PointWeights(int32_t n, const std::vector<SupportPair>& support);
+  // The cut's left-hand side at the point: for each of its sets, the
+  // values of the pairs that leave it. Costs the pairs of its cities.
+  double cut_value(const Cut& cut);
+
+ private:
+  std::vector<std::vector<std::pair<int32_t, double>>> pairs_of_city_;
+  std::vector<char> inside_;
+};
 
 // The cut's left-hand side at the point of these pairs of n cities.
 double cut_value(const Cut& cut, int32_t n,
@@ -70,6 +78,23 @@ std::vector<Cut> violated_subtours(int32_t n,
 // more than kLpTolerance.
 std::vector<Cut> violated_blossoms(int32_t n,
                                    const std::vector<SupportPair>& support);
+
+// Blossoms by Padberg and Rao's exact method. A blossom is a handle H and
+// an odd set F of the pairs leaving it, and every tour, as every 2-factor,
+// meets x(boundary of H less F) + sum over F of (1 - x) >= 1; with the
+// degree equations that is the comb x(boundary of H) + sum over F of
+// x(boundary of the pair) >= 3|F| + 1, the form returned, F's pairs its
+// teeth (which may share a city: the degree equations hold all the same).
+// Each pair of the support is split by a node of its own, joined to one
+// end by x and to the other by 1 - x; the blossoms are then the cuts of
+// odd parity in those nodes and the ends of an odd number of 1 - x sides,
+// and the least such cut is among the least cuts between the pairs of
+// nodes that Gusfield's construction of a Gomory-Hu tree computes. Each
+// one found below 1 is returned. Exact where the point meets the degree
+// equations and no subtour inequality is violated: run after
+// violated_subtours finds none. Spends its work from the budget.
+std::vector<Cut> violated_blossoms_exactly(
+    int32_t n, const std::vector<SupportPair>& support, WorkBudget* budget);
 
 }  // namespace gerador
 
