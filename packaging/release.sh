@@ -3,7 +3,8 @@
 # python3-gerador, and the tarball (cpack on a Linux build), the Windows zip (cpack on the MinGW-w64
 # cross-build) and the wheel of the Python package (pip wheel).
 #   bash packaging/release.sh
-# Needs cmake, g++, dpkg-dev, g++-mingw-w64-x86-64, mandoc, and Python 3
+# Needs cmake, g++, make, dpkg-dev, g++-mingw-w64-x86-64, mandoc,
+# pkg-config, coinor-libclp-dev, and Python 3
 # with its headers, numpy, pybind11, setuptools, wheel and pip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,8 +30,11 @@ cmake --build build-release -j "$(nproc)"
 # Only this release's packages: an earlier version's stay in packages/.
 rm -rf build-release/packages build-release-win/packages
 (cd build-release && cpack)
+# The Windows programs link a Clp built once from Debian's sources.
+clp=$(bash packaging/clp-mingw.sh)
 cmake -S . -B build-release-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DGERADOR_WERROR=ON
+  -DCMAKE_BUILD_TYPE=Release -DGERADOR_WERROR=ON -DGERADOR_LP=ON \
+  -DGERADOR_CLP_PREFIX="$clp"
 cmake --build build-release-win -j "$(nproc)"
 (cd build-release-win && cpack)
 cp build-release/packages/*.deb build-release/packages/gerador-*.tar.gz \

@@ -332,18 +332,6 @@ class MessageTest(unittest.TestCase):
 
 class TourTest(unittest.TestCase):
 
-    def test_says_it_proves_without_the_lp(self):
-        # Built without Clp, the program says so where it matters: in its
-        # help and in a proof that the LP would have given.
-        work = fresh_directory()
-        shutil.copy(os.path.join(DATA, "gr96.tsp"), work)
-        helped = run(["wine", TOUR_EXE, "-h"], work, b"", WINE_ENV)
-        self.assertIn(b"this build lacks the LP", helped[1])
-        proven = run(["wine", TOUR_EXE, "--optimal", "gr96.tsp"], work, b"",
-                     WINE_ENV)
-        self.assertIn(b", without the LP, which this build lacks; effort",
-                      proven[1])
-
     def test_checks_and_optimal_tours_are_the_native_ones(self):
         work, native = fresh_directory(), fresh_directory()
         for folder in (work, native):
@@ -356,7 +344,7 @@ class TourTest(unittest.TestCase):
             with open(os.path.join(folder, "n12-s1000.bare.tour"), "w") as f:
                 f.write(" ".join(map(str, range(11, -1, -1))) + " 11\n")
             os.mkdir(os.path.join(folder, "folder"))
-            for name in ("gr96.tsp", "att48.tsp"):
+            for name in ("gr96.tsp", "att48.tsp", "ch150.tsp"):
                 shutil.copy(os.path.join(DATA, name), folder)
         for command in (["n12-s1000.tsp", "list.txt", "twice.tour"],
                         ["n12-s1000.tsp", "folder"],
@@ -370,8 +358,11 @@ class TourTest(unittest.TestCase):
                         # TSPLIB's coordinates give the same distances.
                         ["--optimal", "--effort", "30", "n300-s1000.tsp"],
                         ["--optimal", "n300-s1000.tsp"],
+                        # The LP's proofs, on Debian's Clp and on the one
+                        # built from its sources for Windows.
                         ["--optimal", "gr96.tsp"],
                         ["--optimal", "att48.tsp"],
+                        ["--optimal", "ch150.tsp", "-o", "ch150.tour"],
                         # By count and seed: held, as the file; computed,
                         # the floor cycle's tour; the two cheapest pairs
                         # in parts, put together.
@@ -393,9 +384,10 @@ class TourTest(unittest.TestCase):
                 if "folder" in command:
                     self.assertIn(b"folder: invalid: cannot read it: "
                                   b"Is a directory", exe[1])
-        for name in ("opt.tour", "seed.tour", "pairs-1.txt"):
+        for name in ("opt.tour", "seed.tour", "pairs-1.txt", "ch150.tour"):
             self.assertEqual(read(os.path.join(work, name)),
                              read(os.path.join(native, name)))
+        self.assertIn(b"the LP with ", read(os.path.join(work, "ch150.tour")))
 
 
 class ConsoleTest(unittest.TestCase):
