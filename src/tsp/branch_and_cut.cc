@@ -39,6 +39,8 @@ constexpr int32_t kFirstWidening = 10;
 // many simplex iterations.
 constexpr size_t kStrongCandidates = 8;
 constexpr int64_t kStrongIterations = 100;
+// The most new cuts a round of separation adds.
+constexpr size_t kMostCutsARound = 40;
 // The most pairs that one pricing lets in.
 constexpr size_t kLeastEntering = 50;
 
@@ -407,9 +409,20 @@ class CutSearcher {
     if (cuts.empty()) {
       cuts = violated_blossoms_exactly(n_, support, budget_);
     }
-    for (Cut& cut : cuts) {
-      if (known_.insert(cut.sets).second) {
-        found.push_back(std::move(cut));
+    // The most violated first, and no more than kMostCutsARound of them:
+    // a programme of fewer rows solves faster, and the next round finds
+    // what is still violated.
+    std::vector<std::pair<double, size_t>> order;
+    for (size_t k = 0; k < cuts.size(); ++k) {
+      order.emplace_back(weights.cut_value(cuts[k]) - double(cuts[k].rhs), k);
+    }
+    std::stable_sort(order.begin(), order.end());
+    for (const auto& [violation, k] : order) {
+      if (found.size() == kMostCutsARound) {
+        break;
+      }
+      if (known_.insert(cuts[k].sets).second) {
+        found.push_back(std::move(cuts[k]));
       }
     }
     return found;
