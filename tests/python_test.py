@@ -911,6 +911,16 @@ def test_coordinates_give_tsplibs_distances(name):
     assert (d == expected).all()
 
 
+def test_the_lp_proves_cities_in_the_plane_as_the_program_does():
+    # ch150, which 1-trees leave open: the package's search is the
+    # program's, LP and all.
+    d = gerador.read(os.path.join(DATA, "ch150.tsp"))
+    found = gerador.optimal_tour(d)
+    assert found.optimal and found.length == 6528
+    assert found.proof.startswith("the LP with ")
+    assert gerador.check(d, found.tour).optimal
+
+
 @pytest.mark.parametrize("kind, a, b, distance", [
     ("EUC_2D", (0, 0), (3, 4), 5),
     ("EUC_2D", (0, 0), (1, 1), 1),       # 1.414 to the nearest
