@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+
+#include "city_groups.h"
 
 namespace gerador {
 namespace {
@@ -28,32 +29,6 @@ struct Edge {
   int32_t u;
   int32_t v;
   int64_t distance;
-};
-
-// A partition of the cities, for Kruskal's algorithm.
-class Groups {
- public:
-  explicit Groups(int32_t n) : parent_(size_t(n)) { reset(); }
-  void reset() { std::iota(parent_.begin(), parent_.end(), 0); }
-  int32_t find(int32_t c) {
-    while (parent_[size_t(c)] != c) {
-      parent_[size_t(c)] = parent_[size_t(parent_[size_t(c)])];
-      c = parent_[size_t(c)];
-    }
-    return c;
-  }
-  bool join(int32_t a, int32_t b) {
-    a = find(a);
-    b = find(b);
-    if (a == b) {
-      return false;
-    }
-    parent_[size_t(a)] = b;
-    return true;
-  }
-
- private:
-  std::vector<int32_t> parent_;
 };
 
 class BranchAndBound {
@@ -354,7 +329,7 @@ class BranchAndBound {
   std::vector<int32_t> forced_;   // forced pairs a city
   std::vector<int32_t> allowed_;  // pairs a city not forbidden
   std::vector<std::pair<int32_t, EdgeState>> log_;
-  Groups groups_;
+  CityGroups groups_;
   std::vector<int32_t> order_;
   std::vector<int32_t> tree_;
   std::vector<int> degree_;

@@ -484,23 +484,11 @@ class CutSearcher {
   LpRow row_of(const Cut& cut) {
     std::vector<int32_t> count(size_t(lp_.columns()), 0);
     std::vector<int32_t> touched;
-    for (const std::vector<int32_t>& set : cut.sets) {
-      for (int32_t city : set) {
-        mark_[size_t(city)] = 1;
+    for_each_crossing(cut, incident_, &mark_, [&](int32_t column) {
+      if (count[size_t(column)]++ == 0) {
+        touched.push_back(column);
       }
-      for (int32_t city : set) {
-        for (const auto& [other, column] : incident_[size_t(city)]) {
-          if (!mark_[size_t(other)]) {
-            if (count[size_t(column)]++ == 0) {
-              touched.push_back(column);
-            }
-          }
-        }
-      }
-      for (int32_t city : set) {
-        mark_[size_t(city)] = 0;
-      }
-    }
+    });
     std::sort(touched.begin(), touched.end());
     LpRow row;
     row.lower = double(cut.rhs);

@@ -1,54 +1,14 @@
 #include "tsp_cuts.h"
 
 #include <algorithm>
-#include <numeric>
 #include <queue>
 #include <set>
 #include <utility>
 
+#include "city_groups.h"
+
 namespace gerador {
 namespace {
-
-// Cities joined by pairs: each city's group's representative.
-class Groups {
- public:
-  explicit Groups(int32_t n) : parent_(size_t(n)) {
-    std::iota(parent_.begin(), parent_.end(), 0);
-  }
-  int32_t of(int32_t city) {
-    while (parent_[size_t(city)] != city) {
-      parent_[size_t(city)] = parent_[size_t(parent_[size_t(city)])];
-      city = parent_[size_t(city)];
-    }
-    return city;
-  }
-  void join(int32_t a, int32_t b) {
-    a = of(a);
-    b = of(b);
-    if (a != b) {
-      parent_[size_t(std::max(a, b))] = std::min(a, b);
-    }
-  }
-  // The groups' cities, each group sorted, groups by their least city.
-  std::vector<std::vector<int32_t>> members() {
-    const int32_t n = static_cast<int32_t>(parent_.size());
-    std::vector<std::vector<int32_t>> by_root(size_t(n),
-                                              std::vector<int32_t>{});
-    for (int32_t city = 0; city < n; ++city) {
-      by_root[size_t(of(city))].push_back(city);
-    }
-    std::vector<std::vector<int32_t>> groups;
-    for (auto& group : by_root) {
-      if (!group.empty()) {
-        groups.push_back(std::move(group));
-      }
-    }
-    return groups;
-  }
-
- private:
-  std::vector<int32_t> parent_;
-};
 
 // The smaller side of the cut that `set` (sorted) makes among n cities:
 // the same inequality, with fewer cities to list; of two halves, the one
@@ -296,21 +256,8 @@ PointWeights::PointWeights(int32_t n, const std::vector<SupportPair>& support)
 
 double PointWeights::cut_value(const Cut& cut) {
   double value = 0;
-  for (const std::vector<int32_t>& set : cut.sets) {
-    for (int32_t city : set) {
-      inside_[size_t(city)] = 1;
-    }
-    for (int32_t city : set) {
-      for (const auto& [other, x] : pairs_of_city_[size_t(city)]) {
-        if (!inside_[size_t(other)]) {
-          value += x;
-        }
-      }
-    }
-    for (int32_t city : set) {
-      inside_[size_t(city)] = 0;
-    }
-  }
+  for_each_crossing(cut, pairs_of_city_, &inside_,
+                    [&value](double x) { value += x; });
   return value;
 }
 
@@ -322,7 +269,7 @@ double cut_value(const Cut& cut, int32_t n,
 std::vector<Cut> violated_subtours(int32_t n,
                                    const std::vector<SupportPair>& support,
                                    WorkBudget* budget) {
-  Groups components(n);
+  CityGroups components(n);
   for (const SupportPair& pair : support) {
     if (pair.x > kLpTolerance) {
       components.join(pair.a, pair.b);
@@ -343,7 +290,7 @@ std::vector<Cut> violated_subtours(int32_t n,
     }
     return cuts;
   }
-  Groups shrunk(n);
+  CityGroups shrunk(n);
   for (const SupportPair& pair : support) {
     if (pair.x >= 1 - kLpTolerance) {
       shrunk.join(pair.a, pair.b);
@@ -376,7 +323,7 @@ std::vector<Cut> violated_subtours(int32_t n,
 
 std::vector<Cut> violated_blossoms(int32_t n,
                                    const std::vector<SupportPair>& support) {
-  Groups handles(n);
+  CityGroups handles(n);
   std::vector<char> fractional_city(size_t(n), 0);
   for (const SupportPair& pair : support) {
     if (pair.x > kLpTolerance && pair.x < 1 - kLpTolerance) {

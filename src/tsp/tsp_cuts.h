@@ -9,7 +9,9 @@
 #ifndef GERADOR_TSP_CUTS_H_
 #define GERADOR_TSP_CUTS_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "work_budget.h"
@@ -39,6 +41,32 @@ struct SupportPair {
 // violated only where the point misses it by more: the simplex's own
 // tolerances are smaller. A cut's validity never rests on it.
 constexpr double kLpTolerance = 1e-6;
+
+// Calls visit(payload) for each pair in `pairs_of_city` (city by city:
+// the other city and a payload) that leaves one of the cut's sets, once
+// for each set it leaves: the one rule of a cut's coefficients. `mark` is
+// n bytes of 0, and left so.
+template <typename Payload, typename Visit>
+void for_each_crossing(
+    const Cut& cut,
+    const std::vector<std::vector<std::pair<int32_t, Payload>>>& pairs_of_city,
+    std::vector<char>* mark, Visit visit) {
+  for (const std::vector<int32_t>& set : cut.sets) {
+    for (int32_t city : set) {
+      (*mark)[size_t(city)] = 1;
+    }
+    for (int32_t city : set) {
+      for (const auto& [other, payload] : pairs_of_city[size_t(city)]) {
+        if (!(*mark)[size_t(other)]) {
+          visit(payload);
+        }
+      }
+    }
+    for (int32_t city : set) {
+      (*mark)[size_t(city)] = 0;
+    }
+  }
+}
 
 // A point's pairs, city by city, to weigh cuts at it.
 class PointWeights {
