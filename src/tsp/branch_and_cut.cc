@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "city_groups.h"
 #include "lp.h"
 #include "lp_bound.h"
 #include "one_tree.h"
@@ -41,7 +42,7 @@ constexpr size_t kStrongCandidates = 8;
 constexpr int64_t kStrongIterations = 100;
 // The most new cuts a round of separation adds.
 constexpr size_t kMostCutsARound = 40;
-// The most pairs that one pricing lets in.
+// A pricing lets in at most this many pairs, or n where n is more.
 constexpr size_t kLeastEntering = 50;
 
 struct Node {
@@ -162,13 +163,20 @@ class CutSearcher {
         return NodeEnd::kSpent;
       }
       if (status == LpStatus::kInfeasible) {
-        if (every_pair_listed()) {
-          // No point of every pair meets the holds: no tour does either.
+        if (!every_pair_listed()) {
+          widen();
+          continue;
+        }
+        // The solver's word that no point meets the holds is floating
+        // point, not a proof: the node is pruned only where its holds
+        // admit no tour, counted in integers; otherwise the programme
+        // has misled the search, which 1-trees go on with.
+        if (holds_admit_no_tour()) {
           *bound = std::numeric_limits<int64_t>::max();
           return NodeEnd::kPruned;
         }
-        widen();
-        continue;
+        search_.gave_up = true;
+        return NodeEnd::kSpent;
       }
       if (status != LpStatus::kOptimal) {
         search_.gave_up = true;
@@ -547,6 +555,36 @@ class CutSearcher {
     return count;
   }
 
+  // Whether no tour keeps the holds: a city with more than two pairs
+  // held at 1 or fewer than two not held at 0, or pairs held at 1 that
+  // close a cycle of fewer than n cities. Every pair must be listed.
+  bool holds_admit_no_tour() const {
+    std::vector<int32_t> at_one(static_cast<size_t>(n_), 0);
+    std::vector<int32_t> open(static_cast<size_t>(n_), 0);
+    CityGroups joined(n_);
+    int64_t held_at_one = 0;
+    bool cycle = false;
+    for (size_t c = 0; c < current_hold_.size(); ++c) {
+      const auto [a, b] = pair_of_column_[c];
+      if (current_hold_[c] == PairHold::kAtOne) {
+        ++at_one[size_t(a)];
+        ++at_one[size_t(b)];
+        ++held_at_one;
+        cycle = cycle || !joined.join(a, b);
+      }
+      if (current_hold_[c] != PairHold::kAtZero) {
+        ++open[size_t(a)];
+        ++open[size_t(b)];
+      }
+    }
+    for (int32_t city = 0; city < n_; ++city) {
+      if (at_one[size_t(city)] > 2 || open[size_t(city)] < 2) {
+        return true;
+      }
+    }
+    return cycle && held_at_one < n_;
+  }
+
   bool every_pair_listed() const {
     return uint64_t(lp_.columns()) == pair_count(n_);
   }
@@ -642,11 +680,10 @@ CutSearch branch_and_cut(const Distances& distances,
 }
 
 std::string cut_search_text(const CutSearch& search) {
-  std::string text = "the LP with " + std::to_string(search.subtours) +
-                     " subtour and " + std::to_string(search.blossoms) +
-                     " blossom cuts, " + std::to_string(search.nodes) +
-                     (search.nodes == 1 ? " branch node" : " branch nodes");
-  return text;
+  return "the LP with " + std::to_string(search.subtours) + " subtour and " +
+         std::to_string(search.blossoms) + " blossom cuts, " +
+         std::to_string(search.nodes) +
+         (search.nodes == 1 ? " branch node" : " branch nodes");
 }
 
 }  // namespace gerador
