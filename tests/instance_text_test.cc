@@ -145,11 +145,29 @@ TEST(InstanceTextTest, LineBreaksWhereverABlockEnds) {
 }
 
 TEST(InstanceTextTest, FileNames) {
-  EXPECT_EQ(gerador::instance_file_name(InstanceFormat::kTxt, 100, 7),
+  const auto family = [](const std::string& name) {
+    gerador::Family family;
+    std::string error;
+    EXPECT_TRUE(gerador::family_of_name(name, &family, &error)) << error;
+    return family;
+  };
+  EXPECT_EQ(gerador::instance_file_name(InstanceFormat::kTxt, family("gerador"),
+                                        100, 7),
             "n100-s7.txt");
-  EXPECT_EQ(gerador::instance_file_name(InstanceFormat::kTsplibUpper,
-                                        2147483647, 4294967295U),
-            "n2147483647-s4294967295.tsp");
+  EXPECT_EQ(
+      gerador::instance_file_name(InstanceFormat::kTsplibUpper,
+                                  family("gerador"), 2147483647, 4294967295U),
+      "n2147483647-s4294967295.tsp");
+  // A folder may hold several families; no colon, which Windows refuses.
+  EXPECT_EQ(gerador::instance_file_name(InstanceFormat::kTsplibCoords,
+                                        family("uniform"), 1000, 7),
+            "uniform-n1000-s7.tsp");
+  EXPECT_EQ(gerador::instance_file_name(InstanceFormat::kNpy,
+                                        family("clustered"), 10, 0),
+            "clustered-n10-s0.npy");
+  EXPECT_EQ(gerador::instance_file_name(InstanceFormat::kTxt,
+                                        family("matrix:0-999999"), 50, 1),
+            "matrix0-999999-n50-s1.txt");
 }
 
 }  // namespace
@@ -175,10 +193,9 @@ TEST(InstanceTextTest, TheBandStaysWithinItsCap) {
 // byte for byte: counts around the 16-by-16 tiles and the 64-row bands,
 // bands that meet the diagonal, and blocks that end mid-token.
 TEST(InstanceTextTest, ComputedTextIsTheHeldTextByteForByte) {
-  const InstanceFormat formats[] = {InstanceFormat::kTxt,
-                                    InstanceFormat::kTsplib,
-                                    InstanceFormat::kTsplibUpper,
-                                    InstanceFormat::kNpy};
+  const InstanceFormat formats[] = {
+      InstanceFormat::kTxt, InstanceFormat::kTsplib,
+      InstanceFormat::kTsplibUpper, InstanceFormat::kNpy};
   for (const InstanceFormat format : formats) {
     for (const int32_t n : {0, 1, 2, 15, 16, 17, 63, 64, 65, 130, 1000}) {
       for (const uint32_t seed : {0U, 1765886400U, 4294967295U}) {

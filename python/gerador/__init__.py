@@ -13,6 +13,8 @@ gerador-tour: one compiled library behind the programs and this package.
     >>> gerador.optimal_tour(d).tour
 
 instance(n, seed)         the instance of n cities and that seed, bit for bit
+instance(n, seed, family) the same in a family: uniform, clustered, matrix:LO-HI
+points(n, seed, family)   a point family's cities, (n, 2): x and y
 Instance(n, seed)         the same, indexed without the array: any size
 read(path)                an instance file, checked, as an (n, n) int32 array
 write(path, d, format)    an instance file: txt, tsplib, tsplib-upper or npy
@@ -29,11 +31,12 @@ diagonal; read and write take any symmetric matrix of integers from 0 to
 """
 
 from ._core import __version__
-from ._instances import FORMATS, Instance, NotAnInstance, instance, read, write
+from ._instances import (FORMATS, Instance, NotAnInstance, instance, points,
+                         read, write)
 from ._tours import (DEFAULT_CHECK_EFFORT, DEFAULT_EFFORT, MOST_EFFORT, Check,
                      OptimalTour, check, lower_bound, optimal_tour, read_tour,
                      tour_length)
 
 __all__ = ["Check", "DEFAULT_CHECK_EFFORT", "DEFAULT_EFFORT", "FORMATS", "Instance", "MOST_EFFORT", "NotAnInstance", "OptimalTour", "__version__",
-           "check", "instance", "lower_bound", "optimal_tour", "read",
-           "read_tour", "tour_length", "write"]
+           "check", "instance", "lower_bound", "optimal_tour", "points",
+           "read", "read_tour", "tour_length", "write"]

@@ -62,7 +62,7 @@ def matrix(d, what: str = "d") -> np.ndarray:
     return np.ascontiguousarray(d, dtype=np.int32)
 
 
-def instance(n: int, seed: int) -> np.ndarray:
+def instance(n: int, seed: int, family: str = "gerador") -> np.ndarray:
     """The instance that gerador writes when started in second `seed` and
     given the count n: an (n, n) array of int32, bit for bit.
 
@@ -71,8 +71,29 @@ def instance(n: int, seed: int) -> np.ndarray:
     since 1970-01-01 00:00:00 UTC, 0 to 4294967295; n is 0 to 2147483647,
     as far as memory allows (4 * n * n bytes). Both must be integers:
     anything else is TypeError, an integer out of range ValueError.
+
+    family gives the instance of that family instead, the matrix that
+    gerador-batch --family writes: "uniform" and "clustered" (points in a
+    square of side 1000000, their EUC_2D distances; points() gives the
+    points) or "matrix:LOW-HIGH" (distances drawn from LOW to HIGH), as
+    gerador-batch(1) defines them. An unknown family is ValueError.
     """
-    return _core.instance(*count_and_seed(n, seed))
+    return _core.family_instance(family_name(family), *count_and_seed(n, seed))
+
+
+def points(n: int, seed: int, family: str) -> np.ndarray:
+    """The cities of the instance of a point family ("uniform" or
+    "clustered"), an (n, 2) array of int32, x and y, each 0 to 999999: the
+    NODE_COORD_SECTION that gerador-batch -f tsplib-coords writes. The
+    other families' cities are no points: ValueError."""
+    return _core.family_points(family_name(family), *count_and_seed(n, seed))
+
+
+def family_name(family) -> str:
+    """The family as the library takes it: a str."""
+    if not isinstance(family, str):
+        raise TypeError(f"family is a str, not {type(family).__name__}")
+    return family
 
 
 def count_and_seed(n, seed):
@@ -114,11 +135,20 @@ class Instance:
     a step by extending and rotating a path, probing pairs (a million
     cities in seconds). tour_length never holds the instance. np.asarray(d)
     makes the whole array, as instance(n, seed) does.
+
+    Instance(n, seed, family) is the instance of a family as
+    instance(n, seed, family) gives it: a point family holds its points
+    (8 bytes a city), a matrix family nothing; held for a bound or a
+    search as gerador-tour --family -n -s holds it, whole (4 bytes a pair)
+    up to 20000 cities.
     """
 
-    def __init__(self, n: int, seed: int):
+    def __init__(self, n: int, seed: int, family: str = "gerador"):
         n, seed = count_and_seed(n, seed)
-        self._distances = _core.SeedDistances(n, seed)
+        family = family_name(family)
+        self._distances = (_core.SeedDistances(n, seed)
+                           if family == "gerador" else
+                           _core.FamilyDistances(family, n, seed))
 
     @property
     def n(self) -> int:
@@ -127,6 +157,10 @@ class Instance:
     @property
     def seed(self) -> int:
         return self._distances.seed
+
+    @property
+    def family(self) -> str:
+        return getattr(self._distances, "family", "gerador")
 
     @property
     def shape(self):
@@ -139,10 +173,12 @@ class Instance:
         return self.n
 
     def __repr__(self) -> str:
-        return f"gerador.Instance({self.n}, {self.seed})"
+        if self.family == "gerador":
+            return f"gerador.Instance({self.n}, {self.seed})"
+        return f"gerador.Instance({self.n}, {self.seed}, {self.family!r})"
 
     def __array__(self, dtype=None, copy=None):
-        d = instance(self.n, self.seed)
+        d = instance(self.n, self.seed, self.family)
         return d if dtype is None else d.astype(dtype)
 
     def _cities(self, index, axis: str):

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "distances.h"
+#include "family.h"
 #include "instance_reader.h"
 #include "machine.h"
 #include "matrix_text.h"
@@ -90,6 +91,64 @@ Matrix make_instance(int32_t n, uint32_t seed) {
     gerador::fill_matriz_of_seed(matrix.get(), n, seed);
   }
   return array_of(std::move(matrix), n);
+}
+
+gerador::Family family_named(const std::string& name) {
+  gerador::Family family;
+  std::string error;
+  if (!gerador::family_of_name(name, &family, &error)) {
+    throw std::invalid_argument("family '" + name + "': " + error);
+  }
+  return family;
+}
+
+// The instance of (n, seed) in the family named, whole, as gerador-batch
+// --family writes its matrix.
+Matrix make_family_instance(const std::string& name, int32_t n,
+                            uint32_t seed) {
+  const gerador::Family family = family_named(name);
+  if (family.kind == gerador::FamilyKind::kGerador) {
+    return make_instance(n, seed);
+  }
+  gerador::Matriz matrix = gerador::allocate_matriz(n);
+  if (!matrix) {
+    throw std::bad_alloc();
+  }
+  {
+    py::gil_scoped_release others_run;
+    gerador::FamilyRows rows(family, n, seed);
+    if (!rows.ready()) {
+      throw std::bad_alloc();
+    }
+    const size_t width = static_cast<size_t>(n);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t* row = rows.row(i);
+      std::copy(row, row + width, matrix.get() + static_cast<size_t>(i) * width);
+    }
+  }
+  return array_of(std::move(matrix), n);
+}
+
+// The cities of a point family, (n, 2) int32: x and y.
+py::array_t<int32_t> family_points(const std::string& name, int32_t n,
+                                   uint32_t seed) {
+  const gerador::Family family = family_named(name);
+  if (!gerador::has_points(family)) {
+    throw std::invalid_argument("the " + name +
+                                " family's cities are no points");
+  }
+  std::vector<gerador::GridPoint> points;
+  {
+    py::gil_scoped_release others_run;
+    points = gerador::family_points(family, n, seed);
+  }
+  py::array_t<int32_t> out({py::ssize_t{n}, py::ssize_t{2}});
+  int32_t* xy = out.mutable_data();
+  for (const gerador::GridPoint& point : points) {
+    *xy++ = point.x;
+    *xy++ = point.y;
+  }
+  return out;
 }
 
 Matrix read_instance(const std::string& path) {
@@ -231,6 +290,43 @@ std::vector<int32_t> read_tour_file(const std::string& path, int32_t n) {
   return check.tour;
 }
 
+// An instance of a family by (n, seed): each distance computed when asked
+// for; held, or computed, as gerador-tour --family -n -s holds it for a
+// bound or a search (held()).
+class FamilyInstance {
+ public:
+  FamilyInstance(const std::string& name, int32_t n, uint32_t seed)
+      : family_(family_named(name)), n_(n), seed_(seed) {
+    py::gil_scoped_release others_run;
+    source_ = gerador::family_source(family_, n, seed);
+  }
+  int32_t n() const { return n_; }
+  uint32_t seed() const { return seed_; }
+  std::string family() const { return gerador::family_name(family_); }
+  int32_t at(int32_t i, int32_t j) const {
+    return i == j ? 0 : source_->at(i, j);
+  }
+  // The distances of a tour's few steps, nothing held for them.
+  gerador::Distances computed() const {
+    return gerador::Distances(n_, source_.get());
+  }
+  gerador::InstanceData held() const {
+    gerador::InstanceData data;
+    std::string error;
+    py::gil_scoped_release others_run;
+    if (!gerador::instance_of_family(family_, n_, seed_, &data, &error)) {
+      throw std::bad_alloc();
+    }
+    return data;
+  }
+
+ private:
+  gerador::Family family_;
+  int32_t n_;
+  uint32_t seed_;
+  std::shared_ptr<const gerador::DistanceSource> source_;
+};
+
 // The distances of gerador's instance of (n, seed), held or computed as
 // gerador-tour -n -s holds them, alive as long as the object.
 class SeedInstance {
@@ -366,13 +462,44 @@ py::dict optimal_tour_by_seed(const gerador::SeedDistances& d, int64_t effort,
   return optimal_of(instance.distances(), effort, seconds);
 }
 
+int64_t tour_length_of_family(const FamilyInstance& d,
+                              const std::vector<int32_t>& tour) {
+  return length_of(d.computed(), tour);
+}
+int64_t lower_bound_of_family(const FamilyInstance& d, int iterations,
+                              int64_t effort, double seconds) {
+  const gerador::InstanceData held = d.held();
+  return bound_of(held.distances(), iterations,
+                  std::numeric_limits<int64_t>::max(), effort, seconds)
+      .value;
+}
+py::dict check_of_family(const FamilyInstance& d,
+                         const std::vector<int32_t>& tour, int iterations,
+                         int64_t effort, double seconds) {
+  const gerador::InstanceData held = d.held();
+  return check_of(held.distances(), tour, iterations, effort, seconds);
+}
+py::dict optimal_tour_of_family(const FamilyInstance& d, int64_t effort,
+                                double seconds) {
+  const gerador::InstanceData held = d.held();
+  return optimal_of(held.distances(), effort, seconds);
+}
+
 using Indices = py::array_t<int64_t, py::array::c_style | py::array::forcecast>;
+
+int32_t distance_between(const gerador::SeedDistances& d, int32_t i,
+                         int32_t j) {
+  return d.at(i, j);
+}
+int32_t distance_between(const FamilyInstance& d, int32_t i, int32_t j) {
+  return d.at(i, j);
+}
 
 // The distances of the pairs (rows[k], columns[k]), cities from 0, as a
 // flat int32 array.
-py::array_t<int32_t> pairs_of_seed(const gerador::SeedDistances& d,
-                                   const Indices& rows,
-                                   const Indices& columns) {
+template <typename Source>
+py::array_t<int32_t> pairs_of(const Source& d, const Indices& rows,
+                              const Indices& columns) {
   const py::ssize_t count = rows.size();
   if (columns.size() != count) {
     throw std::invalid_argument("as many rows as columns are needed");
@@ -386,9 +513,9 @@ py::array_t<int32_t> pairs_of_seed(const gerador::SeedDistances& d,
     py::gil_scoped_release others_run;
     for (py::ssize_t k = 0; k < count && cities; ++k) {
       cities = i[k] >= 0 && i[k] < d.n() && j[k] >= 0 && j[k] < d.n();
-      values[k] =
-          cities ? d.at(static_cast<int32_t>(i[k]), static_cast<int32_t>(j[k]))
-                 : 0;
+      values[k] = cities ? distance_between(d, static_cast<int32_t>(i[k]),
+                                            static_cast<int32_t>(j[k]))
+                         : 0;
     }
   }
   if (!cities) {
@@ -406,6 +533,19 @@ py::array_t<int32_t> row_of_seed(const gerador::SeedDistances& d, int32_t i) {
   int32_t* values = out.mutable_data();
   py::gil_scoped_release others_run;
   d.row(i, values);
+  return out;
+}
+
+py::array_t<int32_t> row_of_family(const FamilyInstance& d, int32_t i) {
+  if (i < 0 || i >= d.n()) {
+    throw py::index_error("a city is 0 to n - 1");
+  }
+  py::array_t<int32_t> out(d.n());
+  int32_t* values = out.mutable_data();
+  py::gil_scoped_release others_run;
+  for (int32_t j = 0; j < d.n(); ++j) {
+    values[j] = d.at(i, j);
+  }
   return out;
 }
 
@@ -438,6 +578,8 @@ PYBIND11_MODULE(_core, module) {
   module.attr("MOST_EFFORT") = gerador::kMostEffort;
   py::register_exception<InputFault>(module, "NotAnInstance", PyExc_ValueError);
   module.def("instance", &make_instance);
+  module.def("family_instance", &make_family_instance);
+  module.def("family_points", &family_points);
   module.def("read", &read_instance);
   module.def("write", &write_instance);
   module.def("read_tour", &read_tour_file);
@@ -449,12 +591,23 @@ PYBIND11_MODULE(_core, module) {
   module.def("check", &check_by_seed);
   module.def("optimal_tour", &optimal_tour);
   module.def("optimal_tour", &optimal_tour_by_seed);
+  module.def("tour_length", &tour_length_of_family);
+  module.def("lower_bound", &lower_bound_of_family);
+  module.def("check", &check_of_family);
+  module.def("optimal_tour", &optimal_tour_of_family);
   py::class_<gerador::SeedDistances>(module, "SeedDistances")
       .def(py::init<int32_t, uint32_t>())
       .def_property_readonly("n", &gerador::SeedDistances::n)
       .def_property_readonly("seed", &gerador::SeedDistances::seed)
-      .def("pairs", &pairs_of_seed)
+      .def("pairs", &pairs_of<gerador::SeedDistances>)
       .def("row", &row_of_seed);
+  py::class_<FamilyInstance>(module, "FamilyDistances")
+      .def(py::init<const std::string&, int32_t, uint32_t>())
+      .def_property_readonly("n", &FamilyInstance::n)
+      .def_property_readonly("seed", &FamilyInstance::seed)
+      .def_property_readonly("family", &FamilyInstance::family)
+      .def("pairs", &pairs_of<FamilyInstance>)
+      .def("row", &row_of_family);
   module.def("write_descriptor", &write_descriptor);
   module.def("end_on_signals", &end_on_signals);
   module.def("summarize", &summarize);

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "block_writer.h"
+#include "family.h"
 #include "helper_thread.h"
 #include "hidden_file.h"
 #include "instance_text.h"
 #include "machine.h"
+#include "matrix_text.h"
 #include "message.h"
 #include "optimal_tour.h"
 #include "progress.h"
@@ -50,14 +52,9 @@ bool take_instance(WorkQueue* queue, Instance* instance, uint64_t* taken) {
 // A shortest tour of the instance within the batch's budget, counted on
 // the progress line; the batch's stop ends it. The search runs on the
 // instance as gerador-tour -n -s holds it, so that the two give one
-// answer: its triangle up to kMostHeldCities cities, computed above.
+// answer: held up to kMostHeldCities cities, computed above.
 OptimalTour search_optimal(const BatchOptions& options,
-                           const Instance& instance, const uint8_t* triangle,
-                           Progress* progress) {
-  const SeedDistances computed(instance.n, instance.seed);
-  const Distances distances = instance.n > kMostHeldCities
-                                  ? Distances(instance.n, &computed)
-                                  : Distances(instance.n, triangle);
+                           const Distances& distances, Progress* progress) {
   SearchOptions search;
   search.effort = options.effort;
   search.seconds = options.time_limit;
@@ -132,7 +129,12 @@ Result write_instance(const BatchOptions& options, const Instance& instance,
     filler.join();
   }
   if (result.done() && options.optimal) {
-    *optimal = search_optimal(options, instance, triangle.get(), progress);
+    const SeedDistances computed(instance.n, instance.seed);
+    *optimal = search_optimal(options,
+                              instance.n > kMostHeldCities
+                                  ? Distances(instance.n, &computed)
+                                  : Distances(instance.n, triangle.get()),
+                              progress);
     // A search that the stop ended leaves its instance unfinished: the
     // batch's files are the instance and its proof, or nothing.
     if (optimal->outcome != OptimalOutcome::kFound && stop_requested().load()) {
@@ -142,19 +144,70 @@ Result write_instance(const BatchOptions& options, const Instance& instance,
   return result;
 }
 
+// A family's instance (not gerador's): its text made row by row, or as
+// points, to fp, stopping when the batch does; with --optimal, then the
+// search on it as gerador-tour -n -s holds it.
+Result write_family_instance(const BatchOptions& options,
+                             const Instance& instance, FILE* fp,
+                             Progress* progress, OptimalTour* optimal) {
+  FamilyRows rows(options.family, instance.n, instance.seed);
+  if (!rows.ready()) {
+    return failed("not enough memory", 0);
+  }
+  const std::string name =
+      family_instance_name(options.family, instance.n, instance.seed);
+  const std::string comment =
+      family_comment(options.family, instance.n, instance.seed);
+  const TextWritten written = [progress](size_t bytes) {
+    count_written(progress, bytes);
+  };
+  const int error =
+      options.format == InstanceFormat::kTsplibCoords
+          ? write_points_text(fp, rows.points(), name, comment, written)
+          : write_rows_text(
+                fp, options.format, instance.n,
+                [&rows](int32_t i) -> const int32_t* {
+                  return stop_requested().load() ? nullptr : rows.row(i);
+                },
+                name, comment, written);
+  if (stop_requested().load()) {
+    return stopped();
+  }
+  if (error != 0) {
+    return failed("", error);
+  }
+  if (options.optimal) {
+    InstanceData held;
+    std::string fault;
+    if (!instance_of_family(options.family, instance.n, instance.seed, &held,
+                            &fault)) {
+      return failed(fault, 0);
+    }
+    *optimal = search_optimal(options, held.distances(), progress);
+    if (optimal->outcome != OptimalOutcome::kFound && stop_requested().load()) {
+      return stopped();
+    }
+  }
+  return done();
+}
+
 // Makes one instance's file and puts it in place.
 Result make_instance(const BatchOptions& options, bool computed, size_t slot,
                      const Instance& instance, Progress* progress,
                      OptimalTour* optimal) {
   HiddenFile file;
-  Result result = create_hidden_file(
-      instance_file_name(options.format, instance.n, instance.seed), slot,
-      &file);
+  Result result =
+      create_hidden_file(instance_file_name(options.format, options.family,
+                                            instance.n, instance.seed),
+                         slot, &file);
   if (!result.done()) {
     return result;
   }
-  result =
-      write_instance(options, instance, computed, file.fp, progress, optimal);
+  result = options.family.kind == FamilyKind::kGerador
+               ? write_instance(options, instance, computed, file.fp, progress,
+                                optimal)
+               : write_family_instance(options, instance, file.fp, progress,
+                                       optimal);
   if (result.done()) {
     return put_in_place(&file);
   }
@@ -163,8 +216,8 @@ Result make_instance(const BatchOptions& options, bool computed, size_t slot,
 
 std::string tour_file_name(const BatchOptions& options,
                            const Instance& instance) {
-  return optimal_tour_file_name(
-      instance_file_name(options.format, instance.n, instance.seed));
+  return optimal_tour_file_name(instance_file_name(
+      options.format, options.family, instance.n, instance.seed));
 }
 
 // Makes the file of the instance's shortest tour, as TSPLIB writes one.
@@ -189,8 +242,8 @@ void make_instances(WorkQueue* queue, size_t slot, Progress* progress) {
   uint64_t position = 0;
   while (take_instance(queue, &instance, &position)) {
     OptimalTour optimal;
-    std::string name =
-        instance_file_name(options.format, instance.n, instance.seed);
+    std::string name = instance_file_name(options.format, options.family,
+                                          instance.n, instance.seed);
     Result result = make_instance(options, queue->computed, slot, instance,
                                   progress, &optimal);
     std::vector<std::string> paths;
@@ -231,9 +284,9 @@ int list_batch(const BatchOptions& options) {
     std::string line =
         std::to_string(instance.n) + "\t" + std::to_string(instance.seed) +
         "\t" +
-        path_in_folder(
-            options.directory,
-            instance_file_name(options.format, instance.n, instance.seed));
+        path_in_folder(options.directory,
+                       instance_file_name(options.format, options.family,
+                                          instance.n, instance.seed));
     if (options.optimal) {
       line += "\t" + path_in_folder(options.directory,
                                     tour_file_name(options, instance));

@@ -16,7 +16,8 @@ namespace gerador {
 
 const char kBatchUsage[] =
     "usage: gerador-batch -n CITIES [-n CITIES ...] -s SEEDS [-s SEEDS ...] "
-    "[-f FORMAT] [-o DIR] [-j JOBS] [-S] [--part I/P] [--optimal "
+    "[--family FAMILY] [-f FORMAT] [-o DIR] [-j JOBS] [-S] [--part I/P] "
+    "[--optimal "
     "[--effort N] [--time-limit SECONDS]] [--list]\n";
 
 const char kBatchHelp[] =
@@ -28,15 +29,21 @@ const char kBatchHelp[] =
     "             1000-1099 a range, 7,11,13 a list, @FILE those in a file\n"
     "             (@- standard input), random:K K distinct seeds drawn at\n"
     "             random for each count, random:K@KEY the same again\n"
+    "  --family FAMILY\n"
+    "             gerador (default: distances 45 to 144), uniform (points in\n"
+    "             a square of side 1000000, EUC_2D), clustered (points\n"
+    "             around CITIES/10 centres, EUC_2D) or matrix:LOW-HIGH\n"
+    "             (distances LOW to HIGH); see gerador-batch(1)\n"
     "  -f FORMAT  txt (default, as a.txt), tsplib (FULL_MATRIX),\n"
-    "             tsplib-upper (UPPER_ROW) or npy (NumPy int32 array)\n"
+    "             tsplib-upper (UPPER_ROW), npy (NumPy int32 array) or,\n"
+    "             for points, tsplib-coords (NODE_COORD_SECTION, EUC_2D)\n"
     "  -o DIR     the folder for the files, created if missing\n"
     "             (default: the current one)\n"
     "  -j JOBS    instances made at once (default: the processors)\n"
     "  -S, --sync each file on the disk before it takes its name\n"
     "  --part I/P only the instances at positions I, I+P, I+2P, ... of the\n"
     "             batch (counts, then seeds), for part I of P machines\n"
-    "  --optimal  beside each instance, nCITIES-sSEED.opt.tour, a tour\n"
+    "  --optimal  beside each instance, its name with .opt.tour, a tour\n"
     "             proven shortest\n"
     "  --effort N how much work --optimal may do on each instance: N units\n"
     "             of a million steps, a millisecond or two each (default:\n"
@@ -51,8 +58,9 @@ const char kBatchHelp[] =
     "  --version  the version\n"
     "  -h         this help\n"
     "\n"
-    "Files are named nCITIES-sSEED.txt, .tsp or .npy; each path is printed\n"
-    "once its file is whole.\n";
+    "Files are named nCITIES-sSEED.txt, .tsp or .npy, after the family's\n"
+    "name for the others (uniform-n1000-s7.tsp, matrix0-999-n50-s1.txt);\n"
+    "each path is printed once its file is whole.\n";
 
 namespace {
 
@@ -236,7 +244,8 @@ bool set_format(const std::string& value, BatchOptions* options,
                 std::string* error) {
   if (!format_of_name(value, &options->format)) {
     *error =
-        "-f " + value + ": the formats are txt, tsplib, tsplib-upper and npy";
+        "-f " + value +
+        ": the formats are txt, tsplib, tsplib-upper, npy and tsplib-coords";
     return false;
   }
   return true;
@@ -321,6 +330,17 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
         return false;
       }
       options->time_limit_given = true;
+      continue;
+    }
+    if (argument == "--family") {
+      if (k + 1 == arguments.size()) {
+        *error = "--family needs a value";
+        return false;
+      }
+      if (!family_of_name(arguments[++k], &options->family, error)) {
+        *error = "--family " + arguments[k] + ": " + *error;
+        return false;
+      }
       continue;
     }
     if (argument == "--part") {
@@ -428,6 +448,13 @@ bool parse_batch_options(const std::vector<std::string>& arguments,
   options->counts.erase(
       std::unique(options->counts.begin(), options->counts.end()),
       options->counts.end());
+  if (options->format == InstanceFormat::kTsplibCoords &&
+      !has_points(options->family)) {
+    *error = "-f tsplib-coords: the " + family_name(options->family) +
+             " family's cities are no points; its formats are txt, tsplib, "
+             "tsplib-upper and npy";
+    return false;
+  }
   if (is_tsplib(options->format) && options->counts[0] == 0) {
     *error = "-n 0: a TSPLIB instance needs at least one city";
     return false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "family.h"
 #include "hidden_file.h"
 #include "matrix_text.h"
 #include "work_budget.h"
@@ -33,6 +34,7 @@ struct BatchOptions {
   RandomSeeds random;
   uint64_t part = 1;  // --part PART/PARTS
   uint64_t parts = 1;
+  Family family;  // gerador's own unless --family
   InstanceFormat format = InstanceFormat::kTxt;
   std::string directory;  // empty for the current one
   unsigned jobs = 0;      // 0 for the number of processors

@@ -12,6 +12,7 @@
 
 #include "distance_fill.h"
 #include "distances.h"
+#include "family.h"
 #include "matrix_text.h"
 #include "matriz.h"
 #include "prefetch.h"
@@ -351,12 +352,12 @@ void next_instance_text(InstanceText* text, char* block, size_t room,
   *length = static_cast<size_t>(out - block);
 }
 
-std::string instance_file_name(InstanceFormat format, int32_t n,
-                               uint32_t seed) {
+std::string instance_file_name(InstanceFormat format, const Family& family,
+                               int32_t n, uint32_t seed) {
   const char* const extension = format == InstanceFormat::kTxt   ? ".txt"
                                 : format == InstanceFormat::kNpy ? ".npy"
                                                                  : ".tsp";
-  return seed_instance_name(n, seed) + extension;
+  return family_instance_name(family, n, seed) + extension;
 }
 
 }  // namespace gerador

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "batch_options.h"
+#include "family.h"
 #include "triangle.h"
 
 namespace gerador {
@@ -62,8 +63,10 @@ bool start_instance_text(InstanceText* text, InstanceFormat format, int32_t n,
 void next_instance_text(InstanceText* text, char* block, size_t room,
                         size_t* length, bool* last);
 
-// The file name of the instance: n<CITIES>-s<SEED>.txt, .tsp or .npy.
-std::string instance_file_name(InstanceFormat format, int32_t n, uint32_t seed);
+// The file name of the family's instance: n<CITIES>-s<SEED>.txt, .tsp or
+// .npy, after the family's name for any but gerador's.
+std::string instance_file_name(InstanceFormat format, const Family& family,
+                               int32_t n, uint32_t seed);
 
 }  // namespace gerador
 

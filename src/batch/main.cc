@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
       gerador::jobs_asked(options), in_part, largest.n,
       gerador::path_in_folder(
           options.directory,
-          gerador::instance_file_name(options.format, largest.n, largest.seed)),
+          gerador::instance_file_name(options.format, options.family, largest.n,
+                                      largest.seed)),
       gerador::memory_given(),
       gerador::expected_bytes(options.format, largest.n),
       gerador::free_disk_bytes(options.directory));

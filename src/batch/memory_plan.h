@@ -35,10 +35,10 @@ uint64_t free_disk_bytes(const std::string& folder);
 uint64_t instance_memory(int32_t n, bool computed);
 
 struct JobPlan {
-  unsigned jobs = 0;    // 0: not even one instance fits
+  unsigned jobs = 0;      // 0: not even one instance fits
   bool computed = false;  // the instances computed as they are written
-  std::string lowered;  // the line that says so when memory lowered jobs
-  std::string refusal;  // with jobs 0: why, naming the instance
+  std::string lowered;    // the line that says so when memory lowered jobs
+  std::string refusal;    // with jobs 0: why, naming the instance
 };
 
 // Plans `asked` jobs for `instances` instances whose largest has `largest`

@@ -21,6 +21,12 @@ struct Point {
   double y = 0;
 };
 
+// A city at integer coordinates, as the point families make them.
+struct GridPoint {
+  int32_t x;
+  int32_t y;
+};
+
 // The metric of an EDGE_WEIGHT_TYPE, in upper case; false for a type that
 // is not one of coordinates read here.
 bool metric_of_name(const std::string& name, CoordinateMetric* metric);

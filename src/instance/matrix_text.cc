@@ -28,8 +28,9 @@ constexpr size_t kPieceBytes = size_t{1} << 20;
 
 class PieceWriter {
  public:
-  explicit PieceWriter(FILE* file)
+  explicit PieceWriter(FILE* file, const TextWritten& written = nullptr)
       : file_(file),
+        written_(written),
         piece_(new (std::nothrow) char[kPieceBytes]),
         end_(piece_.get()) {}
 
@@ -78,12 +79,16 @@ class PieceWriter {
     if (error_ == 0 && std::fwrite(piece_.get(), 1, held, file_) != held) {
       error_ = last_write_error();
     }
+    if (error_ == 0 && written_) {
+      written_(held);
+    }
     end_ = piece_.get();
     return error_;
   }
 
  private:
   FILE* file_;
+  TextWritten written_;
   std::unique_ptr<char[]> piece_;
   char* end_;
   int error_ = 0;
@@ -93,7 +98,8 @@ class PieceWriter {
 
 bool is_tsplib(InstanceFormat format) {
   return format == InstanceFormat::kTsplib ||
-         format == InstanceFormat::kTsplibUpper;
+         format == InstanceFormat::kTsplibUpper ||
+         format == InstanceFormat::kTsplibCoords;
 }
 
 bool format_of_name(const std::string& name, InstanceFormat* format) {
@@ -103,7 +109,8 @@ bool format_of_name(const std::string& name, InstanceFormat* format) {
   } kNames[] = {{"txt", InstanceFormat::kTxt},
                 {"tsplib", InstanceFormat::kTsplib},
                 {"tsplib-upper", InstanceFormat::kTsplibUpper},
-                {"npy", InstanceFormat::kNpy}};
+                {"npy", InstanceFormat::kNpy},
+                {"tsplib-coords", InstanceFormat::kTsplibCoords}};
   for (const auto& known : kNames) {
     if (name == known.name) {
       *format = known.format;
@@ -217,7 +224,17 @@ std::string matrix_fault(const int32_t* matrix, int32_t n) {
 int write_matrix_text(FILE* file, InstanceFormat format, const int32_t* matrix,
                       int32_t n, const std::string& name,
                       const std::string& comment) {
-  PieceWriter out(file);
+  const size_t width = static_cast<size_t>(n);
+  return write_rows_text(
+      file, format, n,
+      [&](int32_t i) { return matrix + static_cast<size_t>(i) * width; }, name,
+      comment);
+}
+
+int write_rows_text(FILE* file, InstanceFormat format, int32_t n,
+                    const MatrixRow& row_of, const std::string& name,
+                    const std::string& comment, const TextWritten& written) {
+  PieceWriter out(file, written);
   if (!out.ready()) {
     return ENOMEM;
   }
@@ -231,7 +248,10 @@ int write_matrix_text(FILE* file, InstanceFormat format, const int32_t* matrix,
     out.text(tsplib_header(format, n, name, comment));
   }
   for (size_t i = 0; i < width; ++i) {
-    const int32_t* row = matrix + i * width;
+    const int32_t* row = row_of(static_cast<int32_t>(i));
+    if (row == nullptr) {
+      return ECANCELED;
+    }
     if (format == InstanceFormat::kNpy) {
       out.words(row, row + width);
     } else if (format == InstanceFormat::kTsplibUpper) {
@@ -245,6 +265,25 @@ int write_matrix_text(FILE* file, InstanceFormat format, const int32_t* matrix,
   if (is_tsplib(format)) {
     out.text("EOF\n");
   }
+  return out.flush();
+}
+
+int write_points_text(FILE* file, const std::vector<GridPoint>& points,
+                      const std::string& name, const std::string& comment,
+                      const TextWritten& written) {
+  PieceWriter out(file, written);
+  if (!out.ready()) {
+    return ENOMEM;
+  }
+  out.text("NAME: " + name + "\nTYPE: TSP\nCOMMENT: " + comment +
+           "\nDIMENSION: " + std::to_string(points.size()) +
+           "\nEDGE_WEIGHT_TYPE: EUC_2D\nNODE_COORD_SECTION\n");
+  int32_t number = 0;
+  for (const GridPoint& point : points) {
+    const int32_t line[] = {++number, point.x, point.y};
+    out.tokens(line, line + 3, true);
+  }
+  out.text("EOF\n");
   return out.flush();
 }
 

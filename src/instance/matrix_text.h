@@ -5,17 +5,23 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "coordinate_metric.h"
 
 namespace gerador {
 
-enum class InstanceFormat { kTxt, kTsplib, kTsplibUpper, kNpy };
+// kTsplibCoords: TSPLIB's NODE_COORD_SECTION of EUC_2D points, for the
+// instances whose cities are points.
+enum class InstanceFormat { kTxt, kTsplib, kTsplibUpper, kNpy, kTsplibCoords };
 
 // True for the formats that TSPLIB defines.
 bool is_tsplib(InstanceFormat format);
 
-// The format of its name: "txt", "tsplib", "tsplib-upper" or "npy".
-// Returns false for any other name.
+// The format of its name: "txt", "tsplib", "tsplib-upper", "npy" or
+// "tsplib-coords". Returns false for any other name.
 bool format_of_name(const std::string& name, InstanceFormat* format);
 
 // The bytes before the array of a .npy file of an (n, n) array of
@@ -63,6 +69,25 @@ std::string matrix_fault(const int32_t* matrix, int32_t n);
 int write_matrix_text(FILE* file, InstanceFormat format, const int32_t* matrix,
                       int32_t n, const std::string& name,
                       const std::string& comment);
+
+// Row i of an n by n matrix, asked for in order, or null to stop the text.
+using MatrixRow = std::function<const int32_t*(int32_t i)>;
+// Told the bytes of each piece of text once it is written.
+using TextWritten = std::function<void(size_t bytes)>;
+
+// The same with the rows made as they are written. Returns ECANCELED where
+// a row was null.
+int write_rows_text(FILE* file, InstanceFormat format, int32_t n,
+                    const MatrixRow& row, const std::string& name,
+                    const std::string& comment,
+                    const TextWritten& written = nullptr);
+
+// Writes TSPLIB's file of the points with EUC_2D distances: its keywords,
+// then in NODE_COORD_SECTION each city's number from 1 and its x and y,
+// and EOF. Returns 0 or the errno of the first write that failed.
+int write_points_text(FILE* file, const std::vector<GridPoint>& points,
+                      const std::string& name, const std::string& comment,
+                      const TextWritten& written = nullptr);
 
 }  // namespace gerador
 

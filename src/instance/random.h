@@ -92,6 +92,17 @@ inline int32_t next_draw(RandomStream* stream) {
   return draw_of(stream->state);
 }
 
+// An integer from 0 to m - 1, 1 <= m <= 2^31, from the stream's next two
+// draws a and b: floor((a * 2^31 + b) * m / 2^62), each value's chance
+// within 2^-31 of 1/m. The families' one rule for a uniform integer.
+inline uint32_t uniform_below(RandomStream* stream, uint32_t m) {
+  const uint64_t high = static_cast<uint32_t>(next_draw(stream));
+  const uint64_t low = static_cast<uint32_t>(next_draw(stream));
+  // (high * 2^31 + low) * m, below 2^93, shifted by 62 in two steps of 31
+  // that each keep 64 bits: the low part's bits under 2^31 cannot carry.
+  return static_cast<uint32_t>((high * m + ((low * m) >> 31)) >> 31);
+}
+
 }  // namespace gerador
 
 #endif  // GERADOR_RANDOM_H_

@@ -10,7 +10,7 @@
 #include "helper_thread.h"
 #include "instance_reader.h"
 #include "optimal_tour.h"
-#include "seed_distances.h"
+#include "family.h"
 
 namespace gerador {
 namespace {
@@ -46,7 +46,8 @@ InstanceReport check_instance(const StudyInstance& instance,
   };
   const bool loaded =
       instance.by_seed
-          ? instance_of_seed(instance.n, instance.seed, &data, &report.fault)
+          ? instance_of_family(instance.family, instance.n, instance.seed,
+                               &data, &report.fault)
           : read_instance(instance.path, &data, &report.fault);
   if (!loaded) {
     report.seed = seed_of(instance.path, "");

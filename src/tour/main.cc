@@ -20,7 +20,7 @@
 #include "pairs_command.h"
 #include "report.h"
 #include "say.h"
-#include "seed_distances.h"
+#include "family.h"
 #include "study_folder.h"
 #include "tour_options.h"
 #include "version.h"
@@ -45,7 +45,7 @@ bool gather_instances(const gerador::TourOptions& options, bool folders,
                       std::vector<gerador::StudyInstance>* instances) {
   if (!folders) {
     instances->push_back({options.instance, options.tours, options.by_seed,
-                          options.cities, options.seed});
+                          options.cities, options.seed, options.family});
     return true;
   }
   std::vector<std::string> paths = {options.instance};
@@ -124,8 +124,10 @@ int run_optimal(const gerador::TourOptions& options) {
   gerador::InstanceData instance;
   std::string error;
   const bool loaded =
-      options.by_seed ? gerador::instance_of_seed(options.cities, options.seed,
-                                                  &instance, &error)
+      options.by_seed ? gerador::instance_of_family(options.family,
+                                                    options.cities,
+                                                    options.seed, &instance,
+                                                    &error)
                       : gerador::read_instance(options.instance, &instance,
                                                &error);
   if (!loaded) {

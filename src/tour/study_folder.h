@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "family.h"
+
 namespace gerador {
 
 struct StudyInstance {
@@ -15,6 +17,7 @@ struct StudyInstance {
   bool by_seed = false;  // made from n and seed, not read from path
   int32_t n = 0;
   uint32_t seed = 0;
+  Family family = {};  // by seed: the family it is made in
 };
 
 // What a folder holds for a study.

@@ -12,9 +12,12 @@ const char kTourUsage[] =
     "                    [--bound-iterations N] [--effort N]\n"
     "                    [--time-limit SECONDS] INSTANCE [TOUR...] | "
     "FOLDER...\n"
-    "       gerador-tour [options as above] -n N -s SEED [TOUR...]\n"
+    "       gerador-tour [options as above] [--family FAMILY] -n N -s SEED\n"
+    "                    [TOUR...]\n"
     "       gerador-tour --optimal [--effort N] [--time-limit SECONDS]\n"
-    "                    INSTANCE [TOUR] | -n N -s SEED [TOUR] [-o FILE]\n"
+    "                    INSTANCE [TOUR] | [--family FAMILY] -n N -s SEED "
+    "[TOUR]\n"
+    "                    [-o FILE]\n"
     "       gerador-tour --two-cheapest -n N -s SEED [--part I/P] [-o FILE]\n"
     "       gerador-tour --combine PART...\n";
 
@@ -33,6 +36,10 @@ const char kHelpBeforeTheLp[] =
     "             gerador-batch makes it, in place of INSTANCE, never stored:\n"
     "             held whole up to 20000 cities, each distance computed when\n"
     "             needed above, where the bound is then 45 times N\n"
+    "  --family FAMILY  with -n -s, the instance of that family, as\n"
+    "             gerador-batch --family makes it: uniform, clustered or\n"
+    "             matrix:LOW-HIGH (points are held above 20000 cities, their\n"
+    "             distances computed)\n"
     "  FOLDER     every instance in it, each with the tours beside it whose\n"
     "             names start with its own less its extension and a dot:\n"
     "             n200-s5.tour, n200-s5.opt.tour, n200-s5.NAME.tour\n"
@@ -149,7 +156,7 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
     } else if (argument == "-o" || argument == "--bound-iterations" ||
                argument == "--effort" || argument == "--time-limit" ||
                argument == "-j" || argument == "-n" || argument == "-s" ||
-               argument == "--part") {
+               argument == "--part" || argument == "--family") {
       if (k + 1 == arguments.size()) {
         *error = argument + " needs a value";
         return false;
@@ -166,6 +173,13 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
           return false;
         }
         options->output = value;
+        continue;
+      }
+      if (argument == "--family") {
+        if (!family_of_name(value, &options->family, error)) {
+          *error = "--family " + value + ": " + *error;
+          return false;
+        }
         continue;
       }
       if (argument == "--part") {
@@ -246,8 +260,15 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
     options->tours = files;
     return true;
   }
+  const bool family_given =
+      std::find(given.begin(), given.end(), "--family") != given.end();
+  if (family_given && !options->by_seed) {
+    *error = "--family names an instance with -n and -s";
+    return false;
+  }
   if (options->two_cheapest &&
       (!options->by_seed || !files.empty() || options->optimal ||
+       options->family.kind != FamilyKind::kGerador ||
        !first_not_taken(given, {"-n", "-s", "--part", "-o"}).empty())) {
     *error = "--two-cheapest takes -n and -s, and --part and -o, alone";
     return false;
@@ -262,7 +283,8 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
       return false;
     }
     // Named as gerador-batch names its file, less the extension.
-    options->instance = seed_instance_name(options->cities, options->seed);
+    options->instance =
+        family_instance_name(options->family, options->cities, options->seed);
     options->tours = files;
   } else if (files.empty()) {
     *error = "no instance: give its file, or -n and -s";
@@ -294,8 +316,8 @@ bool parse_tour_options(const std::vector<std::string>& arguments,
     return false;
   }
   const std::string idle =
-      options->optimal ? first_not_taken(given, {"-n", "-s", "-o", "--effort",
-                                                 "--time-limit"})
+      options->optimal ? first_not_taken(given, {"-n", "-s", "--family", "-o",
+                                                 "--effort", "--time-limit"})
                        : "";
   if (!idle.empty()) {
     *error = idle + " is for checking tours, not with --optimal";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "family.h"
 #include "work_budget.h"
 
 namespace gerador {
@@ -17,6 +18,7 @@ struct TourOptions {
   bool by_seed = false;
   int32_t cities = 0;
   uint32_t seed = 0;
+  Family family;  // --family: the family of -n -s's instance
   std::vector<std::string> tours;  // or the other folders
   bool tsv = false;
   bool header = true;  // --tsv's header line; --no-header leaves it out
