@@ -22,6 +22,15 @@ TOUR = BATCH = None
 CASES = [(17, 3), (17, 1017), (25, 8), (40, 77), (60, 1000), (100, 5),
          (150, 1765886400), (200, 42)]
 
+# (family, its file's prefix, cities, seed): points, which the LP proves,
+# and matrices of a wide range, of a narrow one, and of one value.
+FAMILY_CASES = [("uniform", "uniform", 30, 1), ("uniform", "uniform", 90, 7),
+                ("clustered", "clustered", 40, 2),
+                ("clustered", "clustered", 120, 5),
+                ("matrix:0-999999", "matrix0-999999", 25, 3),
+                ("matrix:1-10", "matrix1-10", 40, 4),
+                ("matrix:5-5", "matrix5-5", 12, 1)]
+
 
 def matrix_of_upper_rows(path):
     """The full matrix of a TSPLIB UPPER_ROW instance, as lists."""
@@ -110,6 +119,29 @@ def read_tour(path):
 
 
 class OptimalOracleTest(unittest.TestCase):
+    def assert_proven_optimum(self, path, n):
+        """The batch's tour beside the instance at path + .tsp is a tour,
+        measures what its comment says, and is the oracle's optimum."""
+        comment, tour = read_tour(path + ".opt.tour")
+        self.assertEqual(sorted(tour), list(range(n)))
+        matrix = matrix_of_upper_rows(path + ".tsp")
+        length = sum(matrix[tour[k - 1]][tour[k]] for k in range(n))
+        self.assertIn(f"length {length}:", comment)
+        self.assertEqual(length, oracle_optimum(matrix), comment)
+
+    def test_family_optima_equal_the_integer_programs(self):
+        with tempfile.TemporaryDirectory() as work:
+            for family, prefix, n, seed in FAMILY_CASES:
+                with self.subTest(family=family, n=n, seed=seed):
+                    done = subprocess.run(
+                        [BATCH, "--family", family, "-n", str(n), "-s",
+                         str(seed), "-f", "tsplib-upper", "--optimal", "-o",
+                         work], capture_output=True,
+                        stdin=subprocess.DEVNULL, timeout=900)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assert_proven_optimum(
+                        os.path.join(work, f"{prefix}-n{n}-s{seed}"), n)
+
     def test_optimal_tours_equal_the_integer_programs(self):
         try:
             import scipy.optimize  # noqa: F401
@@ -129,13 +161,7 @@ class OptimalOracleTest(unittest.TestCase):
                         capture_output=True, stdin=subprocess.DEVNULL,
                         timeout=900)
                     self.assertEqual(done.returncode, 0, done.stderr)
-                    comment, tour = read_tour(name + ".opt.tour")
-                    self.assertEqual(sorted(tour), list(range(n)))
-                    matrix = matrix_of_upper_rows(name + ".tsp")
-                    length = sum(matrix[tour[k - 1]][tour[k]]
-                                 for k in range(n))
-                    self.assertIn(f"length {length}:", comment)
-                    self.assertEqual(length, oracle_optimum(matrix), comment)
+                    self.assert_proven_optimum(name, n)
 
 
 if __name__ == "__main__":

@@ -224,6 +224,25 @@ class BatchTest(unittest.TestCase):
                 command = ["-n", counts, "-f", form] + arguments
                 self.made_alike(work, native, command)
 
+    def test_families_are_the_native_bytes(self):
+        # The clustered offsets take a square root and divisions of
+        # doubles, the distances a square root: the same bits under wine.
+        for family, form in [("uniform", "tsplib-coords"),
+                             ("clustered", "tsplib-coords"),
+                             ("clustered", "npy"), ("uniform", "txt"),
+                             ("matrix:0-2147483647", "tsplib-upper"),
+                             ("matrix:7-7", "txt")]:
+            with self.subTest(family=family, form=form):
+                work, native = fresh_directory(), fresh_directory()
+                self.made_alike(work, native,
+                                ["--family", family, "-n", "1,7,100,1447",
+                                 "-s", "0,1765886400", "-f", form,
+                                 "-o", "out"])
+        work, native = fresh_directory(), fresh_directory()
+        self.made_alike(work, native,
+                        ["--family", "clustered", "-n", "60", "-s", "3",
+                         "-f", "tsplib-coords", "--optimal", "-o", "out"])
+
     def test_seeds_drawn_listed_and_parted_are_the_native_files(self):
         for command in (["-n", "5,20", "-s", "random:3@5eed", "-f", "tsplib",
                          "--optimal"],
