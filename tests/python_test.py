@@ -484,6 +484,76 @@ def test_an_instance_by_seed_is_checked_and_solved_as_its_array():
         gerador.tour_length(d, [0] * n)
 
 
+FAMILIES = [("uniform", "uniform"), ("clustered", "clustered"),
+            ("matrix:0-2147483647", "matrix0-2147483647")]
+
+
+@pytest.mark.parametrize("family, prefix", FAMILIES)
+def test_a_family_is_gerador_batchs_bytes(tmp_path, family, prefix):
+    # The array, the points, and the Instance's rows and pairs, each as
+    # gerador-batch --family writes the files.
+    counts, seeds = [0, 1, 2, 150], [0, 4294967295]
+    batch_files(tmp_path, counts, seeds, "npy", "--family", family)
+    if family != "matrix:0-2147483647":
+        batch_files(tmp_path, counts[1:], seeds, "tsplib-coords",
+                    "--family", family)
+    for n in counts:
+        for seed in seeds:
+            matrix = np.load(tmp_path / f"{prefix}-n{n}-s{seed}.npy")
+            assert (gerador.instance(n, seed, family) == matrix).all()
+            d = gerador.Instance(n, seed, family=family)
+            assert (d.n, d.seed, d.family) == (n, seed, family)
+            assert (np.asarray(d) == matrix).all()
+            i, j = np.indices((n, n))
+            assert (d[i, j] == matrix).all()
+            assert all((d[k] == matrix[k]).all() for k in range(0, n, 7))
+            if family == "matrix:0-2147483647":
+                with pytest.raises(ValueError, match="no points"):
+                    gerador.points(n, seed, family)
+            elif n:
+                path = tmp_path / f"{prefix}-n{n}-s{seed}.tsp"
+                lines = path.read_text().split("\n")
+                start = lines.index("NODE_COORD_SECTION") + 1
+                xy = [[int(w) for w in line.split()[1:]]
+                      for line in lines[start:start + n]]
+                assert gerador.points(n, seed, family).tolist() == xy
+                assert (gerador.read(path) == matrix).all()
+
+
+def test_a_family_instance_is_checked_and_solved_as_its_array():
+    # Held up to 20000 cities, as gerador-tour --family -n -s holds it.
+    for family in ("uniform", "clustered", "matrix:1-1000"):
+        d = gerador.Instance(60, 4, family)
+        array = gerador.instance(60, 4, family)
+        order = list(range(60))
+        assert gerador.tour_length(d, order) == gerador.tour_length(array,
+                                                                    order)
+        assert gerador.check(d, order) == gerador.check(array, order)
+        assert gerador.optimal_tour(d) == gerador.optimal_tour(array)
+    # Above, a million points: a tour measured from the points alone.
+    n = 1000000
+    d = gerador.Instance(n, 2, "uniform")
+    xy = gerador.points(n, 2, "uniform").astype(np.float64)
+    order = np.argsort(xy[:, 0] // 20000 * 10**6 + xy[:, 1])
+    steps = np.diff(xy[np.append(order, order[0])], axis=0)
+    expected = int(np.floor(np.sqrt((steps ** 2).sum(1)) + 0.5).sum())
+    assert gerador.tour_length(d, order.tolist()) == expected
+
+
+@pytest.mark.parametrize("family, error", [
+    ("gaussian", "unknown family"), ("matrix:3-2", "above its high end"),
+    ("matrix:0-2147483648", "at most 2147483647"), ("matrix:", "LOW-HIGH"),
+])
+def test_an_unknown_family_is_refused(family, error):
+    for call in (lambda: gerador.instance(3, 1, family),
+                 lambda: gerador.Instance(3, 1, family),
+                 lambda: gerador.points(3, 1, family)):
+        with pytest.raises(ValueError, match=error):
+            call()
+    with pytest.raises(TypeError, match="family is a str"):
+        gerador.instance(3, 1, family=7)
+
+
 def test_instance_takes_numpy_integers():
     assert np.array_equal(gerador.instance(np.int64(4), np.uint32(0)),
                           gerador.instance(4, 0))

@@ -65,8 +65,9 @@ bool range_of(const std::string& name, Family* family, std::string* error) {
 // The band's rows for n cities.
 int32_t band_rows_for(int32_t n) {
   return static_cast<int32_t>(std::max<uint64_t>(
-      1, std::min<uint64_t>(kMostBandRows,
-                            kBandEntries / static_cast<uint64_t>(n))));
+      1, std::min<uint64_t>(
+             kMostBandRows,
+             kBandEntries / static_cast<uint64_t>(std::max(n, 1)))));
 }
 
 }  // namespace
