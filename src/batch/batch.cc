@@ -150,7 +150,8 @@ Result write_instance(const BatchOptions& options, const Instance& instance,
 Result write_family_instance(const BatchOptions& options,
                              const Instance& instance, FILE* fp,
                              Progress* progress, OptimalTour* optimal) {
-  FamilyRows rows(options.family, instance.n, instance.seed);
+  FamilyRows rows(options.family, instance.n, instance.seed,
+                  options.format == InstanceFormat::kTsplibUpper);
   if (!rows.ready()) {
     return failed("not enough memory", 0);
   }

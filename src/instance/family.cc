@@ -192,7 +192,9 @@ bool instance_of_family(const Family& family, int32_t n, uint32_t seed,
   return true;
 }
 
-FamilyRows::FamilyRows(const Family& family, int32_t n, uint32_t seed) : n_(n) {
+FamilyRows::FamilyRows(const Family& family, int32_t n, uint32_t seed,
+                       bool right_only)
+    : n_(n), right_only_(right_only) {
   try {
     if (has_points(family)) {
       points_ =
@@ -211,7 +213,7 @@ FamilyRows::FamilyRows(const Family& family, int32_t n, uint32_t seed) : n_(n) {
 
 const int32_t* FamilyRows::row(int32_t i) {
   if (points_) {
-    for (int32_t j = 0; j < n_; ++j) {
+    for (int32_t j = right_only_ ? i : 0; j < n_; ++j) {
       band_[static_cast<size_t>(j)] = i == j ? 0 : points_->at(i, j);
     }
     return band_.data();
@@ -219,7 +221,7 @@ const int32_t* FamilyRows::row(int32_t i) {
   if (i >= band_first_ + band_rows_) {
     band_first_ = i;
     band_rows_ = std::min(band_rows_for(n_), n_ - i);
-    matrix_->band(band_first_, band_rows_, band_.data());
+    matrix_->band(band_first_, band_rows_, band_.data(), right_only_);
   }
   return band_.data() +
          static_cast<size_t>(i - band_first_) * static_cast<size_t>(n_);

@@ -94,8 +94,10 @@ class RangeMatrixDistances final : public DistanceSource {
 
   // Rows first to first + rows - 1, whole, n entries each, into out: the
   // part right of each row's diagonal a run of the sequence, and the
-  // rows above in the band's columns a run each, one jump per row.
-  void band(int32_t first, int32_t rows, int32_t* out) const;
+  // rows above in the band's columns a run each, one jump per row. With
+  // right_only, the entries left of the band's columns are left unset.
+  void band(int32_t first, int32_t rows, int32_t* out,
+            bool right_only = false) const;
 
  private:
   int32_t n_;
@@ -118,7 +120,10 @@ bool instance_of_family(const Family& family, int32_t n, uint32_t seed,
 // The whole rows of the instance one band at a time, for its text.
 class FamilyRows {
  public:
-  FamilyRows(const Family& family, int32_t n, uint32_t seed);
+  // With right_only, each row's entries right of its diagonal alone are
+  // made, the rest left unset, for a text of the upper triangle.
+  FamilyRows(const Family& family, int32_t n, uint32_t seed,
+             bool right_only = false);
   // False where the memory for its points or its band is refused.
   bool ready() const { return ready_; }
   // Row i, n entries, 0 on the diagonal; rows are asked for in order.
@@ -128,6 +133,7 @@ class FamilyRows {
 
  private:
   int32_t n_;
+  bool right_only_;
   bool ready_ = false;
   std::unique_ptr<PointDistances> points_;
   std::unique_ptr<RangeMatrixDistances> matrix_;
