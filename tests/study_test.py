@@ -356,6 +356,83 @@ class ReportTest(unittest.TestCase):
             self.assertIn(fault, done.stderr)
 
 
+class PlotTest(unittest.TestCase):
+    """python3 -m gerador.plot: an instance of points and its tour."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory()
+        cls.dir = cls.work.name
+        for arguments in (["--family", "clustered", "-n", "40", "-s", "6",
+                           "-f", "tsplib-coords", "--optimal"],
+                          ["--family", "matrix:1-9", "-n", "5", "-s", "6"]):
+            subprocess.run([os.path.join(BUILD, "gerador-batch"), *arguments,
+                            "-o", cls.dir], check=True, capture_output=True,
+                           timeout=CHILD_TIMEOUT)
+        cls.instance = os.path.join(cls.dir, "clustered-n40-s6.tsp")
+        cls.plain = os.path.join(cls.dir, "order.tour")
+        with open(cls.plain, "w") as f:
+            f.write(" ".join(map(str, range(40))) + "\n")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def plot(self, *args, env=None):
+        return subprocess.run([sys.executable, "-m", "gerador.plot", *args],
+                              cwd=self.dir, capture_output=True, text=True,
+                              env=env, timeout=CHILD_TIMEOUT)
+
+    def test_a_tour_is_titled_by_its_check(self):
+        optimal = os.path.join(self.dir, "clustered-n40-s6.opt.tour")
+        for tour, said in ((optimal, "proven optimal"),
+                           (self.plain, "% above the bound ")):
+            with self.subTest(tour=tour):
+                done = self.plot(self.instance, tour, "-o", "t.png")
+                self.assertEqual((done.returncode, done.stderr), (0, ""))
+                self.assertTrue(done.stdout.startswith(
+                    "t.png: clustered-n40-s6: 40 cities, tour of length "))
+                self.assertIn(said, done.stdout)
+                self.assertEqual(png_size(os.path.join(self.dir, "t.png")),
+                                 (900, 900))
+
+    def test_every_format_and_the_same_bytes_twice(self):
+        for name, head in (("a.pdf", b"%PDF"), ("a.svg", b"<?xml"),
+                           ("a.png", b"\x89PNG")):
+            pictures = []
+            for _ in range(2):
+                done = self.plot(self.instance, "-o", name)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with open(os.path.join(self.dir, name), "rb") as f:
+                    pictures.append(f.read())
+            self.assertTrue(pictures[0].startswith(head), name)
+            self.assertEqual(pictures[0], pictures[1], name)
+
+    def test_what_cannot_be_drawn_is_one_line_and_a_status(self):
+        hidden = os.path.join(self.dir, "no-matplotlib")
+        os.makedirs(os.path.join(hidden, "matplotlib"), exist_ok=True)
+        with open(os.path.join(hidden, "matplotlib", "__init__.py"),
+                  "w") as f:
+            f.write("raise ImportError('hidden for the test')\n")
+        without = dict(os.environ, PYTHONPATH=hidden + os.pathsep +
+                       os.environ.get("PYTHONPATH", ""))
+        for args, env, status, said in [
+                (["matrix1-9-n5-s6.txt", "-o", "m.png"], None, 1,
+                 "no positions to draw"),
+                ([self.instance, "-o", "a.gif"], None, 2, ".png, .svg or .pdf"),
+                (["missing.tsp", "-o", "a.png"], None, 1, "missing.tsp"),
+                ([self.instance, "-o", "a.png"], without, 1,
+                 "python3-matplotlib")]:
+            with self.subTest(args=args):
+                done = self.plot(*args, env=env)
+                self.assertEqual(done.returncode, status)
+                self.assertIn(said, done.stderr)
+                if status == 1:
+                    self.assertEqual(done.stderr.count("\n"), 1,
+                                     done.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "m.png")))
+
+
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv.pop(1))
     unittest.main()

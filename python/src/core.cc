@@ -151,6 +151,36 @@ py::array_t<int32_t> family_points(const std::string& name, int32_t n,
   return out;
 }
 
+// The cities' places of a file of coordinates, (n, 2) float64; None for a
+// file of distances alone.
+py::object read_points(const std::string& path) {
+  std::vector<gerador::Point> points;
+  bool has_points = false;
+  std::string error;
+  int cause = 0;
+  bool read = false;
+  {
+    py::gil_scoped_release others_run;
+    read = gerador::read_instance_points(path, &points, &has_points, &error,
+                                         &cause);
+  }
+  raise_os_error(cause, path);
+  if (!read) {
+    throw InputFault(error);
+  }
+  if (!has_points) {
+    return py::none();
+  }
+  py::array_t<double> out(
+      {static_cast<py::ssize_t>(points.size()), py::ssize_t{2}});
+  double* xy = out.mutable_data();
+  for (const gerador::Point& point : points) {
+    *xy++ = point.x;
+    *xy++ = point.y;
+  }
+  return out;
+}
+
 Matrix read_instance(const std::string& path) {
   gerador::Matriz matrix;
   bool memory_refused = false;
@@ -581,6 +611,7 @@ PYBIND11_MODULE(_core, module) {
   module.def("family_instance", &make_family_instance);
   module.def("family_points", &family_points);
   module.def("read", &read_instance);
+  module.def("read_points", &read_points);
   module.def("write", &write_instance);
   module.def("read_tour", &read_tour_file);
   module.def("tour_length", &tour_length);

@@ -564,6 +564,17 @@ bool read_instance_matrix(const std::string& path, const MatrixMemory& memory,
   return read;
 }
 
+bool read_instance_points(const std::string& path, std::vector<Point>* points,
+                          bool* has_points, std::string* error, int* cause) {
+  TextScanner in;
+  Header header;
+  const bool read = in.open(path, error) && read_header(&in, &header, error);
+  *cause = read ? 0 : in.failure_cause();
+  *has_points = header.coordinates;
+  *points = std::move(header.points);
+  return read;
+}
+
 bool read_instance_matriz(const std::string& path, Matriz* matrix, int32_t* n,
                           std::string* error, int* cause, bool* too_large) {
   *too_large = false;

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "coordinate_metric.h"
 #include "distances.h"
 #include "matriz.h"
 #include "pages.h"
@@ -64,6 +66,13 @@ bool read_instance_matrix(const std::string& path, const MatrixMemory& memory,
 // known. *too_large is set where the memory could not hold the matrix.
 bool read_instance_matriz(const std::string& path, Matriz* matrix, int32_t* n,
                           std::string* error, int* cause, bool* too_large);
+
+// The cities' places in a TSPLIB file of NODE_COORD_SECTION, read as
+// read_instance reads them, into *points; *has_points false, and nothing
+// read past the header, for a file of distances alone. False with *error
+// and *cause as read_instance_matrix gives them.
+bool read_instance_points(const std::string& path, std::vector<Point>* points,
+                          bool* has_points, std::string* error, int* cause);
 
 }  // namespace gerador
 
