@@ -191,7 +191,7 @@ class ReadmeTest(unittest.TestCase):
         self.assertEqual((run.returncode, run.stderr), (0, ""))
         # gerador-batch's paths, then the summary.
         [shown] = [code for lang, code in recipe_blocks()
-                   if code.startswith("  n  solver    instances")]
+                   if code.startswith("family     n  solver    instances")]
         paths = run.stdout.splitlines()[:20]
         self.assertTrue(all(path.startswith("study/n") for path in paths))
         self.assertEqual(run.stdout, "\n".join(paths + [shown]) + "\n")

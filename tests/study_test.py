@@ -263,10 +263,10 @@ class ReportTest(unittest.TestCase):
                  for line in lines[:1] + lines[2:]]
         self.assertEqual(table, [line.split("\t")
                                  for line in self.summary.splitlines()])
-        # A row for each size and solver: the tours in order, and the
+        # A row for each family, size and solver: the tours in order, and the
         # optimal tours of gerador-batch.
-        self.assertEqual([row[:2] for row in table[1:]],
-                         [[n, name] for n in ("8", "12", "20")
+        self.assertEqual([row[:3] for row in table[1:]],
+                         [["gerador", n, name] for n in ("8", "12", "20")
                           for name in ("opt", "order")])
         self.assertFalse(os.path.exists(os.path.join(self.dir, "study.png")))
 

@@ -971,25 +971,31 @@ class StudyFolderTest(unittest.TestCase):
         table = [line.split("\t")
                  for line in summary.stdout.decode().splitlines()]
         self.assertEqual(table[0], [
-            "n", "solver", "instances", "tours", "valid", "optimal",
-            "mean_gap", "largest_gap", "mean_gap_percent",
+            "family", "n", "solver", "instances", "tours", "valid",
+            "optimal", "mean_gap", "largest_gap", "mean_gap_percent",
             "largest_gap_percent"])
 
         def solver(row):  # study/n6-s1.lk.tour: lk
             return row["tour"].split("/")[-1].split(".")[-2] \
                 if row["tour"] else "-"
 
+        def family(row):  # study/n6-s1.tsp: gerador's; another name: none
+            stem = row["instance"].split("/")[-1].rsplit(".", 1)[0]
+            return "gerador" if re.fullmatch(r"n\d+-s\d+", stem) else "-"
+
         wanted = []
-        for n, name in sorted({(int(row["n"]), solver(row))
-                               for row in expected}):
+        for kind, n, name in sorted({(family(row), int(row["n"]), solver(row))
+                                     for row in expected}):
             of_n = [row for row in expected
-                    if row["n"] == str(n) and solver(row) == name]
+                    if row["n"] == str(n) and solver(row) == name
+                    and family(row) == kind]
             valid = [row for row in of_n if row.get("valid") == "yes"]
             gaps = [int(row["length"]) - int(row["bound"]) for row in valid]
             percents = [100 * g / int(row["bound"])
                         for g, row in zip(gaps, valid)]
             wanted.append([
-                str(n), name, str(len({row["instance"] for row in of_n})),
+                kind, str(n), name,
+                str(len({row["instance"] for row in of_n})),
                 str(sum(1 for row in of_n if row["tour"])), str(len(valid)),
                 str(gaps.count(0))] + ([
                     f"{sum(gaps) / len(gaps):.2f}", str(max(gaps)),
@@ -998,7 +1004,7 @@ class StudyFolderTest(unittest.TestCase):
                     if gaps else ["", "", "", ""]))
         # Each solver's tours apart: the solver's, the bad ones, the proven
         # ones, and the instance without a tour.
-        self.assertEqual({row[1] for row in wanted},
+        self.assertEqual({row[2] for row in wanted},
                          {"lk", "bad", "opt", "-"})
         self.assertEqual(table[1:], wanted)
         plain = run(TOUR, ["--summary", "study"], self.dir)
@@ -1050,10 +1056,12 @@ class StudyFolderTest(unittest.TestCase):
                          ("", "", ""))
         self.assertRegex(unread["fault"], "^the file ends after 3")
         summary = run(TOUR, ["--summary", "--tsv", "names"], self.dir)
-        self.assertEqual([line.split("\t")[:4] for line in
+        # A copy under another name is of no family known by its name.
+        self.assertEqual([line.split("\t")[:5] for line in
                           summary.stdout.decode().splitlines()],
-                         [["n", "solver", "instances", "tours"],
-                          ["5", "-", "3", "0"], ["5", "tour", "1", "1"]])
+                         [["family", "n", "solver", "instances", "tours"],
+                          ["-", "5", "tour", "1", "1"],
+                          ["gerador", "5", "-", "3", "0"]])
 
     def test_what_a_folder_holds_besides_instances_and_tours(self):
         # A link that reaches no file, dangling or in a loop, is a file that

@@ -6,14 +6,15 @@
 The picture has a panel for the gap in percent by the number of cities,
 on a logarithmic axis where sizes double: one series per tour name (the
 solver's: "lk" for n200-s5.lk.tour, "opt" for gerador-batch's optimal
-tours), its point the mean and its bar the least to the largest gap, each
+tours; with the family first, "uniform lk", where the study holds more
+than one family), its point the mean and its bar the least to the largest gap, each
 labelled with its count of tours, and the series set a little apart so
 that none hides another. The gap is to the proven optimum where the row
 gives one (the study scripts' `optimum` column), else to gerador-tour's
 bound, which is the optimum wherever gerador-tour proves it. A second
 panel gives the share of each solver's tours that are optimal, and a
 third, where the rows have the study scripts' `seconds`, the solver's mean
-time. --markdown prints the summary by n and solver that gerador-tour
+time. --markdown prints the summary by family, n and solver that gerador-tour
 --summary prints, as a Markdown table; without -o it draws nothing.
 Drawing needs matplotlib (Debian: python3-matplotlib).
 """
@@ -98,12 +99,17 @@ def reference(row):
 def series(rows):
     """For each tour name, by n: the gaps in percent of its valid tours to
     their reference, its tours, those as long as the reference (optimal),
-    and the solver's seconds where the rows give them."""
+    and the solver's seconds where the rows give them. Where the rows hold
+    instances of more than one family, a series is a family's and a
+    name's: "uniform lk"."""
     by_name = {}
+    families = {_core.family_of_instance(row["instance"]) for row in rows}
     for row in rows:
         if not row["tour"]:
             continue
         name = _core.solver_name(row["instance"], row["tour"])
+        if len(families) > 1:
+            name = f"{_core.family_of_instance(row['instance'])} {name}"
         of_n = by_name.setdefault(name, {}).setdefault(
             row["n"], {"gaps": [], "tours": 0, "optimal": 0, "seconds": []})
         of_n["tours"] += 1

@@ -643,4 +643,7 @@ PYBIND11_MODULE(_core, module) {
   module.def("end_on_signals", &end_on_signals);
   module.def("summarize", &summarize);
   module.def("solver_name", &gerador::solver_name);
+  module.def("family_of_instance", [](const std::string& path) {
+    return gerador::family_of_stem(gerador::file_stem(path));
+  });
 }

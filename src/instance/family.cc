@@ -1,6 +1,7 @@
 #include "family.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -119,6 +120,55 @@ std::string family_instance_name(const Family& family, int32_t n,
   std::string prefix = family_name(family);
   prefix.erase(std::remove(prefix.begin(), prefix.end(), ':'), prefix.end());
   return prefix + "-" + seed_instance_name(n, seed);
+}
+
+namespace {
+
+// "n<digits>-s<digits>" from `at` to the end of the stem.
+bool is_count_and_seed(const std::string& stem, size_t at) {
+  const auto digits_to = [&](size_t from, char end) {
+    size_t k = from;
+    while (k < stem.size() &&
+           std::isdigit(static_cast<unsigned char>(stem[k]))) {
+      ++k;
+    }
+    return k > from && (end == '\0' ? k == stem.size()
+                                    : k < stem.size() && stem[k] == end)
+               ? k
+               : std::string::npos;
+  };
+  if (at >= stem.size() || stem[at] != 'n') {
+    return false;
+  }
+  const size_t dash = digits_to(at + 1, '-');
+  return dash != std::string::npos && dash + 1 < stem.size() &&
+         stem[dash + 1] == 's' &&
+         digits_to(dash + 2, '\0') != std::string::npos;
+}
+
+}  // namespace
+
+std::string family_of_stem(const std::string& stem) {
+  if (is_count_and_seed(stem, 0)) {
+    return "gerador";
+  }
+  // The family's part is all before the last "-n": a range has one dash.
+  const size_t count = stem.rfind("-n");
+  if (count == std::string::npos || !is_count_and_seed(stem, count + 1)) {
+    return "-";
+  }
+  const std::string prefix = stem.substr(0, count);
+  std::string name = prefix;
+  if (prefix.compare(0, 6, "matrix") == 0) {
+    name = "matrix:" + prefix.substr(6);
+  }
+  Family family;
+  std::string error;
+  return family_of_name(name, &family, &error) &&
+                 family.kind != FamilyKind::kGerador &&
+                 family_instance_name(family, 1, 0) == prefix + "-n1-s0"
+             ? name
+             : "-";
 }
 
 std::string family_comment(const Family& family, int32_t n, uint32_t seed) {

@@ -51,6 +51,11 @@ bool has_points(const Family& family);
 std::string family_instance_name(const Family& family, int32_t n,
                                  uint32_t seed);
 
+// The family whose instance a file's stem names, as family_instance_name
+// names them: "gerador" for "n1000-s7", "uniform" for "uniform-n1000-s7",
+// "matrix:0-999999" for "matrix0-999999-n50-s1"; "-" for another name.
+std::string family_of_stem(const std::string& stem);
+
 // What a TSPLIB file of the instance says of itself:
 // "gerador uniform instance, seed 7, 1000 cities".
 std::string family_comment(const Family& family, int32_t n, uint32_t seed);

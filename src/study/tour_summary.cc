@@ -5,7 +5,9 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <tuple>
 
+#include "family.h"
 #include "tour_bound.h"
 
 namespace gerador {
@@ -29,15 +31,17 @@ std::string mean_text(double total, int64_t count) {
 }  // namespace
 
 std::vector<SizeSummary> summarize(const std::vector<StudyRow>& rows) {
-  using Group = std::pair<int32_t, std::string>;
+  using Group = std::tuple<std::string, int32_t, std::string>;
   std::map<Group, SizeSummary> by_group;
   std::map<Group, std::set<std::string>> instances;
   for (const StudyRow& row : rows) {
     const Group group = {
-        row.n, row.tour.empty() ? "-" : solver_name(row.instance, row.tour)};
+        family_of_stem(file_stem(row.instance)), row.n,
+        row.tour.empty() ? "-" : solver_name(row.instance, row.tour)};
     SizeSummary& size = by_group[group];
+    size.family = std::get<0>(group);
     size.n = row.n;
-    size.solver = group.second;
+    size.solver = std::get<2>(group);
     instances[group].insert(row.instance);
     if (row.tour.empty()) {
       continue;
@@ -65,16 +69,24 @@ std::vector<SizeSummary> summarize(const std::vector<StudyRow>& rows) {
 }
 
 const std::vector<std::string>& summary_columns() {
-  static const std::vector<std::string> columns = {
-      "n",        "solver",      "instances",        "tours",
-      "valid",    "optimal",     "mean_gap",         "largest_gap",
-      "mean_gap_percent", "largest_gap_percent"};
+  static const std::vector<std::string> columns = {"family",
+                                                   "n",
+                                                   "solver",
+                                                   "instances",
+                                                   "tours",
+                                                   "valid",
+                                                   "optimal",
+                                                   "mean_gap",
+                                                   "largest_gap",
+                                                   "mean_gap_percent",
+                                                   "largest_gap_percent"};
   return columns;
 }
 
 std::vector<std::string> summary_fields(const SizeSummary& summary) {
   const bool gaps = summary.valid > 0;
-  return {std::to_string(summary.n),
+  return {summary.family,
+          std::to_string(summary.n),
           summary.solver,
           std::to_string(summary.instances),
           std::to_string(summary.tours),

@@ -22,6 +22,7 @@ struct StudyRow {
 };
 
 struct SizeSummary {
+  std::string family;  // family_of_stem of the instances' files
   int32_t n = 0;
   std::string solver;  // solver_name of the tours, "-" for none
   int64_t instances = 0;  // those with a tour of the solver
@@ -34,12 +35,13 @@ struct SizeSummary {
   double largest_percent = 0;
 };
 
-// One summary for each n and solver that the rows hold, by increasing n,
-// then solver; an instance without tours counts under the solver "-".
+// One summary for each family, n and solver that the rows hold, by family,
+// then increasing n, then solver; an instance without tours counts under
+// the solver "-".
 std::vector<SizeSummary> summarize(const std::vector<StudyRow>& rows);
 
 // The names of a summary's fields, and its fields as text, in that order:
-// n, solver, instances, tours, valid, optimal, the mean and largest gap in
+// family, n, solver, instances, tours, valid, optimal, the mean and largest gap in
 // units and in percent of the bound. The gaps are of the valid tours,
 // empty where there is none.
 const std::vector<std::string>& summary_columns();

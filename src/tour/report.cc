@@ -135,14 +135,16 @@ void print_summary(FILE* out, const std::vector<InstanceReport>& reports,
     }
   }
   // Columns as wide as their widest field, numbers to the right and the
-  // solver's name to the left.
-  const size_t solver = 1;
+  // family's and solver's names to the left.
+  const size_t family = 0;
+  const size_t solver = 2;
   for (const std::vector<std::string>& line : lines) {
     std::string text;
     for (size_t k = 0; k < line.size(); ++k) {
       const std::string padding(widths[k] - line[k].size(), ' ');
-      text += (k > 0 ? "  " : "") +
-              (k == solver ? line[k] + padding : padding + line[k]);
+      text +=
+          (k > 0 ? "  " : "") +
+          (k == family || k == solver ? line[k] + padding : padding + line[k]);
     }
     text.erase(text.find_last_not_of(' ') + 1);
     std::fprintf(out, "%s\n", text.c_str());
@@ -155,8 +157,8 @@ int write_command_output(const std::string& output, const std::string& text,
   if (output.empty()) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {
-      say_as("gerador-tour", "cannot write standard output: " +
-                                 error_text(last_write_error()));
+      say_as("gerador-tour",
+             "cannot write standard output: " + error_text(last_write_error()));
       return 1;
     }
     return 0;
