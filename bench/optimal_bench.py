@@ -8,7 +8,10 @@ seconds, the branch-and-bound nodes, how each was proven, and the peak
 resident memory. The instances are made before any timing.
 
     python3 bench/optimal_bench.py [--counts 17 50 ...] [--seeds 20]
-                                   [--effort 40000]
+                                   [--effort 40000] [--family uniform]
+
+--family takes gerador-batch's families; the points' files are TSPLIB's
+coordinates, as solvers read them.
 """
 
 import argparse
@@ -68,23 +71,29 @@ def main():
     parser.add_argument("--counts", type=int, nargs="+", default=COUNTS)
     parser.add_argument("--seeds", type=int, default=20)
     parser.add_argument("--effort", type=int, default=40000)
+    parser.add_argument("--family", default="gerador")
     args = parser.parse_args()
+    points = args.family in ("uniform", "clustered")
+    prefix = ("" if args.family == "gerador" else
+              args.family.replace(":", "") + "-")
     if not os.path.exists(GNU_TIME):
         sys.exit(f"{GNU_TIME} is missing: apt-get install time")
     build()
-    print(f"{args.seeds} seeds a count (random:{args.seeds}@{KEY}), "
-          f"--effort {args.effort}, one after the other\n")
+    print(f"{args.family}, {args.seeds} seeds a count "
+          f"(random:{args.seeds}@{KEY}), --effort {args.effort}, one after "
+          "the other\n")
     print("| n | proven | median s | largest s | largest nodes | proofs "
           "| peak memory |")
     print("|---|---|---|---|---|---|---|")
     with tempfile.TemporaryDirectory() as work:
         for n in args.counts:
-            subprocess.run([BATCH, "-n", str(n), "-s",
-                            f"random:{args.seeds}@{KEY}", "-f",
-                            "tsplib-upper", "-o", work], check=True,
+            subprocess.run([BATCH, "--family", args.family, "-n", str(n),
+                            "-s", f"random:{args.seeds}@{KEY}", "-f",
+                            "tsplib-coords" if points else "tsplib-upper",
+                            "-o", work], check=True,
                            stdout=subprocess.DEVNULL)
             names = sorted(name for name in os.listdir(work)
-                           if name.startswith(f"n{n}-s"))
+                           if name.startswith(f"{prefix}n{n}-s"))
             runs = [solve(name, work, args.effort) for name in names]
             proofs = collections.Counter(run[4] for run in runs)
             proof_text = ", ".join(f"{kind} {count}"

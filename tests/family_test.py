@@ -309,6 +309,18 @@ class FamilyReadBackTest(unittest.TestCase):
         return line.split("length ")[1].split(",")[0]
 
 
+class FamilyListTest(unittest.TestCase):
+    def test_the_list_names_the_familys_files(self):
+        with tempfile.TemporaryDirectory() as work:
+            done = batch(work, "--family", "matrix:0-9", "-n", "3,4",
+                         "-s", "7", "-f", "npy", "--optimal", "--list")
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertEqual(done.stdout.decode().splitlines(), [
+                f"{n}\t7\t{work}/matrix0-9-n{n}-s7.npy\t"
+                f"{work}/matrix0-9-n{n}-s7.opt.tour" for n in (3, 4)])
+            self.assertEqual(os.listdir(work), [])
+
+
 class FamilyUsageTest(unittest.TestCase):
     def test_usage_errors(self):
         for arguments, message in [
