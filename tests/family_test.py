@@ -309,6 +309,23 @@ class FamilyReadBackTest(unittest.TestCase):
         return line.split("length ")[1].split(",")[0]
 
 
+class FamilyScaleTest(unittest.TestCase):
+    def test_a_million_points_are_written_without_their_matrix(self):
+        # Once planned as gerador's triangle, 500 GB, and refused.
+        n, seed = 1000000, 1
+        with tempfile.TemporaryDirectory() as work:
+            done = batch(work, "--family", "uniform", "-n", str(n), "-s",
+                         str(seed), "-f", "tsplib-coords")
+            self.assertEqual(done.returncode, 0, done.stderr)
+            with open(os.path.join(work, f"uniform-n{n}-s{seed}.tsp")) as f:
+                lines = f.read().split("\n")
+        draws = Draws(seed)
+        first = (draws.below(SIDE), draws.below(SIDE))
+        self.assertEqual(lines[6], f"1 {first[0]} {first[1]}")
+        self.assertEqual(lines[-3].split()[0], str(n))
+        self.assertEqual(lines[-2:], ["EOF", ""])
+
+
 class FamilyListTest(unittest.TestCase):
     def test_the_list_names_the_familys_files(self):
         with tempfile.TemporaryDirectory() as work:

@@ -311,7 +311,9 @@ int run_batch(const BatchOptions& options, unsigned jobs, bool computed) {
   for (size_t k = 0; k < options.counts.size(); ++k) {
     const uint64_t made =
         positions_in_part(options, k * seeds, (k + 1) * seeds);
-    expected += expected_bytes(options.format, options.counts[k]) * made;
+    expected +=
+        expected_bytes(options.format, options.family, options.counts[k]) *
+        made;
     instances += made;
   }
   Progress progress;

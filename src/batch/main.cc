@@ -55,15 +55,23 @@ int main(int argc, char** argv) {
   }
   const gerador::Instance largest =
       gerador::instance_at(options, batch - seeds);
-  const gerador::JobPlan plan = gerador::plan_jobs(
-      gerador::jobs_asked(options), in_part, largest.n,
-      gerador::path_in_folder(
-          options.directory,
-          gerador::instance_file_name(options.format, options.family, largest.n,
-                                      largest.seed)),
-      gerador::memory_given(),
-      gerador::expected_bytes(options.format, largest.n),
-      gerador::free_disk_bytes(options.directory));
+  const std::string largest_path = gerador::path_in_folder(
+      options.directory,
+      gerador::instance_file_name(options.format, options.family, largest.n,
+                                  largest.seed));
+  // A family's instances are made row by row, never held for their text.
+  const gerador::JobPlan plan =
+      options.family.kind == gerador::FamilyKind::kGerador
+          ? gerador::plan_jobs(
+                gerador::jobs_asked(options), in_part, largest.n, largest_path,
+                gerador::memory_given(),
+                gerador::expected_bytes(options.format, largest.n),
+                gerador::free_disk_bytes(options.directory))
+          : gerador::plan_family_jobs(
+                gerador::jobs_asked(options), in_part, largest.n, largest_path,
+                gerador::memory_given(),
+                gerador::family_instance_memory(options.family, largest.n,
+                                                options.optimal));
   if (plan.jobs == 0) {
     gerador::say(plan.refusal);
     return 1;

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "distances.h"
 #include "instance_text.h"
 #include "progress.h"
+#include "seed_distances.h"
 #include "triangle.h"
 
 namespace gerador {
@@ -32,6 +34,14 @@ uint64_t saturating_product(uint64_t a, uint64_t b) {
 std::string figure(uint64_t bytes) {
   return bytes_text(static_cast<double>(bytes));
 }
+
+// A matrix family's band of rows, at most, and its streams.
+constexpr uint64_t kFamilyBandBytes = uint64_t{9} << 20;
+
+// The plan of `asked` jobs of `each` bytes an instance.
+JobPlan plan_with(unsigned asked, uint64_t instances, int32_t largest,
+                  const std::string& largest_path, const MemoryGiven& given,
+                  uint64_t each, bool computed);
 
 }  // namespace
 
@@ -92,10 +102,39 @@ JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
   return computed;
 }
 
+uint64_t family_instance_memory(const Family& family, int32_t n, bool optimal) {
+  const uint64_t cities = static_cast<uint64_t>(n);
+  const uint64_t pairs = pair_count(n);
+  // Points: 8 bytes a city, and a row of 4; a matrix family: its band.
+  const uint64_t text = has_points(family)
+                            ? cities * (sizeof(GridPoint) + sizeof(int32_t))
+                            : kFamilyBandBytes;
+  const uint64_t searched =
+      optimal && n <= kMostHeldCities
+          ? pairs * sizeof(int32_t) +
+                (has_points(family) ? cities * sizeof(GridPoint) : 0)
+          : 0;
+  return text + searched + kInstanceOverhead;
+}
+
+JobPlan plan_family_jobs(unsigned asked, uint64_t instances, int32_t largest,
+                         const std::string& largest_path,
+                         const MemoryGiven& given, uint64_t each) {
+  return plan_with(asked, instances, largest, largest_path, given, each, false);
+}
+
 JobPlan plan_jobs_of(unsigned asked, uint64_t instances, int32_t largest,
                      const std::string& largest_path, const MemoryGiven& given,
                      bool computed) {
-  const uint64_t each = instance_memory(largest, computed);
+  return plan_with(asked, instances, largest, largest_path, given,
+                   instance_memory(largest, computed), computed);
+}
+
+namespace {
+
+JobPlan plan_with(unsigned asked, uint64_t instances, int32_t largest,
+                  const std::string& largest_path, const MemoryGiven& given,
+                  uint64_t each, bool computed) {
   const uint64_t threads_of_job =
       saturating_sum(saturating_product(kThreadsPerJob, given.thread_stack),
                      saturating_product(kHeapsPerJob, given.thread_heap));
@@ -140,5 +179,7 @@ JobPlan plan_jobs_of(unsigned asked, uint64_t instances, int32_t largest,
   }
   return plan;
 }
+
+}  // namespace
 
 }  // namespace gerador

@@ -7,6 +7,8 @@
 #include <istream>
 #include <string>
 
+#include "family.h"
+
 namespace gerador {
 
 // What the machine can give the batch now.
@@ -57,6 +59,17 @@ JobPlan plan_jobs(unsigned asked, uint64_t instances, int32_t largest,
 JobPlan plan_jobs_of(unsigned asked, uint64_t instances, int32_t largest,
                      const std::string& largest_path, const MemoryGiven& given,
                      bool computed);
+
+// The memory one instance of a family (not gerador's) of n cities fills
+// while it is made and written, made row by row, never held: a point
+// family's points and a row, a matrix family's band; with --optimal, the
+// whole triangle of int32 that its search holds up to kMostHeldCities.
+uint64_t family_instance_memory(const Family& family, int32_t n, bool optimal);
+
+// The plan of a family's batch, each instance taking `each` bytes.
+JobPlan plan_family_jobs(unsigned asked, uint64_t instances, int32_t largest,
+                         const std::string& largest_path,
+                         const MemoryGiven& given, uint64_t each);
 
 // The POSIX platform's arithmetic, apart from the files it reads.
 

@@ -21,6 +21,7 @@ constexpr auto kLastPathsWait = std::chrono::milliseconds(250);
 constexpr double kMeanDistanceToken = 3.45;
 constexpr double kBytesPerUnit = 1000.0;
 constexpr double kNpyEntryBytes = 4.0;
+constexpr double kPointLineBytes = 22.0;
 
 // The searches' news, and the time left by their effort: the effort the
 // ended searches took on average, for each one not yet ended, less what
@@ -156,6 +157,34 @@ uint64_t expected_bytes(InstanceFormat format, int32_t n) {
     return static_cast<uint64_t>(off_diagonal / 2 * kMeanDistanceToken);
   }
   return static_cast<uint64_t>(off_diagonal * kMeanDistanceToken + 2.0 * n);
+}
+
+uint64_t expected_bytes(InstanceFormat format, const Family& family,
+                        int32_t n) {
+  if (family.kind == FamilyKind::kGerador) {
+    return expected_bytes(format, n);
+  }
+  const double cities = n;
+  if (format == InstanceFormat::kTsplibCoords) {
+    // A line: the number, two coordinates of six digits, two blanks.
+    return static_cast<uint64_t>(cities * kPointLineBytes);
+  }
+  // A token: the digits of a middling distance and its blank, the mean
+  // distance of points in the square being half its side.
+  int64_t middle = has_points(family) ? kSquareSide / 2
+                                      : (int64_t{family.low} + family.high) / 2;
+  double token = 2;  // a digit and the blank
+  for (; middle >= 10; middle /= 10) {
+    ++token;
+  }
+  const double cells = cities * cities;
+  if (format == InstanceFormat::kNpy) {
+    return static_cast<uint64_t>(cells * kNpyEntryBytes);
+  }
+  if (format == InstanceFormat::kTsplibUpper) {
+    return static_cast<uint64_t>((cells - cities) / 2 * token);
+  }
+  return static_cast<uint64_t>(cells * token);
 }
 
 bool start_progress(Progress* progress, uint64_t instances, uint64_t expected,

@@ -22,8 +22,10 @@ namespace gerador {
 // The bytes in units of 1000, as "512 B" or "1.5 MB".
 std::string bytes_text(double bytes);
 
-// About how many bytes an instance's file takes, for the time left.
+// About how many bytes an instance's file takes, for the time left and the
+// disk: gerador's, or, given its family, a family's.
 uint64_t expected_bytes(InstanceFormat format, int32_t n);
+uint64_t expected_bytes(InstanceFormat format, const Family& family, int32_t n);
 
 struct Progress {
   std::mutex lock;
