@@ -123,6 +123,16 @@ def coordinates_text(points, name, comment):
     return ("\n".join(lines) + "\nEOF\n").encode()
 
 
+def point_files(points_of):
+    """The files of a point family whose cities points_of(n, seed) gives."""
+    def made(n, seed, form, name, comment):
+        points = points_of(n, seed)
+        if form == "tsplib-coords":
+            return coordinates_text(points, name, comment)
+        return text_of(matrix_of_points(points), form, name, comment)
+    return made
+
+
 def batch(work, *arguments):
     return subprocess.run([BATCH, "-o", work, *arguments],
                           capture_output=True, stdin=subprocess.DEVNULL,
@@ -160,23 +170,14 @@ class FamilyBytesTest(unittest.TestCase):
                                 made(n, seed, form, name, comment))
 
     def test_uniform(self):
-        def made(n, seed, form, name, comment):
-            points = uniform_points(n, seed)
-            if form == "tsplib-coords":
-                return coordinates_text(points, name, comment)
-            return text_of(matrix_of_points(points), form, name, comment)
         self.assert_files("uniform", "uniform",
                           ("tsplib-coords", "txt", "tsplib", "tsplib-upper",
-                           "npy"), made)
+                           "npy"), point_files(uniform_points))
 
     def test_clustered(self):
-        def made(n, seed, form, name, comment):
-            points = clustered_points(n, seed)
-            if form == "tsplib-coords":
-                return coordinates_text(points, name, comment)
-            return text_of(matrix_of_points(points), form, name, comment)
         self.assert_files("clustered", "clustered",
-                          ("tsplib-coords", "tsplib-upper", "npy"), made)
+                          ("tsplib-coords", "tsplib-upper", "npy"),
+                          point_files(clustered_points))
 
     def test_range_matrices(self):
         for low, high in [(0, 999999), (0, 2147483647), (45, 144), (7, 7),

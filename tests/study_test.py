@@ -208,6 +208,23 @@ seq 0 $((n - 1)); echo 0
                       done.stderr)
 
 
+def run_module(module, folder, args, env=None):
+    """python3 -m module args, in folder, its output as text."""
+    return subprocess.run([sys.executable, "-m", module, *args], cwd=folder,
+                          capture_output=True, text=True, env=env,
+                          timeout=CHILD_TIMEOUT)
+
+
+def without_matplotlib(folder):
+    """An environment whose Python cannot import matplotlib."""
+    hidden = os.path.join(folder, "no-matplotlib")
+    os.makedirs(os.path.join(hidden, "matplotlib"), exist_ok=True)
+    with open(os.path.join(hidden, "matplotlib", "__init__.py"), "w") as f:
+        f.write("raise ImportError('hidden for the test')\n")
+    return dict(os.environ, PYTHONPATH=hidden + os.pathsep +
+                os.environ.get("PYTHONPATH", ""))
+
+
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
@@ -250,9 +267,7 @@ class ReportTest(unittest.TestCase):
         cls.work.cleanup()
 
     def report(self, *args, env=None):
-        return subprocess.run([sys.executable, "-m", "gerador.report", *args],
-                              cwd=self.dir, capture_output=True, text=True,
-                              env=env, timeout=CHILD_TIMEOUT)
+        return run_module("gerador.report", self.dir, args, env)
 
     def test_markdown_table_is_the_summary(self):
         done = self.report("study.tsv", "--markdown")
@@ -309,13 +324,7 @@ class ReportTest(unittest.TestCase):
         self.assertEqual(png_size(timed), (1500, 400))
 
     def test_without_matplotlib_one_line_and_status_1(self):
-        hidden = os.path.join(self.dir, "no-matplotlib")
-        os.makedirs(os.path.join(hidden, "matplotlib"), exist_ok=True)
-        with open(os.path.join(hidden, "matplotlib", "__init__.py"),
-                  "w") as f:
-            f.write("raise ImportError('hidden for the test')\n")
-        env = dict(os.environ, PYTHONPATH=hidden + os.pathsep +
-                   os.environ.get("PYTHONPATH", ""))
+        env = without_matplotlib(self.dir)
         done = self.report("study.tsv", "-o", "none.png", env=env)
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr.count("\n"), 1, done.stderr)
@@ -379,9 +388,7 @@ class PlotTest(unittest.TestCase):
         cls.work.cleanup()
 
     def plot(self, *args, env=None):
-        return subprocess.run([sys.executable, "-m", "gerador.plot", *args],
-                              cwd=self.dir, capture_output=True, text=True,
-                              env=env, timeout=CHILD_TIMEOUT)
+        return run_module("gerador.plot", self.dir, args, env)
 
     def test_a_tour_is_titled_by_its_check(self):
         optimal = os.path.join(self.dir, "clustered-n40-s6.opt.tour")
@@ -409,13 +416,7 @@ class PlotTest(unittest.TestCase):
             self.assertEqual(pictures[0], pictures[1], name)
 
     def test_what_cannot_be_drawn_is_one_line_and_a_status(self):
-        hidden = os.path.join(self.dir, "no-matplotlib")
-        os.makedirs(os.path.join(hidden, "matplotlib"), exist_ok=True)
-        with open(os.path.join(hidden, "matplotlib", "__init__.py"),
-                  "w") as f:
-            f.write("raise ImportError('hidden for the test')\n")
-        without = dict(os.environ, PYTHONPATH=hidden + os.pathsep +
-                       os.environ.get("PYTHONPATH", ""))
+        without = without_matplotlib(self.dir)
         for args, env, status, said in [
                 (["matrix1-9-n5-s6.txt", "-o", "m.png"], None, 1,
                  "no positions to draw"),
