@@ -56,6 +56,39 @@ constexpr PairTable make_pair_table() {
 
 constexpr PairTable kPairTable = make_pair_table();
 
+// The four digits of each value below 10000, leading zeros included: a
+// token of up to eight digits is two of them, cut to its digits.
+constexpr uint32_t kQuadValues = 10000;
+constexpr size_t kQuadDigits = 4;
+
+struct QuadTable {
+  char digits[kQuadValues][kQuadDigits];
+};
+
+constexpr QuadTable make_quad_table() {
+  QuadTable table{};
+  for (uint32_t value = 0; value < kQuadValues; ++value) {
+    uint32_t rest = value;
+    for (size_t k = kQuadDigits; k-- > 0;) {
+      table.digits[value][k] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+  }
+  return table;
+}
+
+constexpr QuadTable kQuadTable = make_quad_table();
+
+constexpr uint32_t kQuadTokenLimit = kQuadValues * kQuadValues;
+
+uint32_t decimal_digits(uint32_t value) {
+  uint32_t digits = 1;
+  for (uint32_t bound = 10; digits < 8 && value >= bound; bound *= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
 template <typename Entry>
 bool tabled(Entry value) {
   return static_cast<uint32_t>(value) < kTabledValues;
@@ -269,6 +302,24 @@ __attribute__((target("avx2,popcnt"))) char* format_wide(char* out,
 }  // namespace
 
 char* append_any_token(char* out, int32_t value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (value >= 0 && static_cast<uint32_t>(value) < kQuadTokenLimit) {
+    // The eight digits in a register, the first in its lowest byte, shifted
+    // down past the leading zeros: stored whole, then the space. Within
+    // kLongestToken of out.
+    const uint32_t whole = static_cast<uint32_t>(value);
+    uint32_t high = 0;
+    uint32_t low = 0;
+    std::memcpy(&high, kQuadTable.digits[whole / kQuadValues], kQuadDigits);
+    std::memcpy(&low, kQuadTable.digits[whole % kQuadValues], kQuadDigits);
+    const uint32_t digits = decimal_digits(whole);
+    const uint64_t text = (uint64_t{high} | uint64_t{low} << 32) >>
+                          (8 * (2 * kQuadDigits - digits));
+    std::memcpy(out, &text, sizeof text);
+    out[digits] = ' ';
+    return out + digits + 1;
+  }
+#endif
   // kLongestToken holds every value's digits and sign, and the space.
   out = std::to_chars(out, out + kLongestToken - 1, value).ptr;
   *out++ = ' ';
