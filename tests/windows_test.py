@@ -395,7 +395,13 @@ class TourTest(unittest.TestCase):
                          "--part", "2/2"],
                         ["--two-cheapest", "-n", "300", "-s", "1000",
                          "--part", "2/2", "-o", "pairs-2.txt"],
-                        ["--combine", "pairs-1.txt", "pairs-2.txt"]):
+                        ["--combine", "pairs-1.txt", "pairs-2.txt"],
+                        # A family by seed: held, and above 20000 cities
+                        # its points alone, a tour measured from them.
+                        ["--optimal", "--family", "clustered", "-n", "80",
+                         "-s", "3", "-o", "family.tour"],
+                        ["--family", "uniform", "-n", "30000", "-s", "7",
+                         "seed.tour"]):
             with self.subTest(command=command):
                 exe = run(["wine", TOUR_EXE] + command, work, b"", WINE_ENV)
                 expected = run([TOUR_NATIVE] + command, native, b"")
@@ -403,7 +409,8 @@ class TourTest(unittest.TestCase):
                 if "folder" in command:
                     self.assertIn(b"folder: invalid: cannot read it: "
                                   b"Is a directory", exe[1])
-        for name in ("opt.tour", "seed.tour", "pairs-1.txt", "ch150.tour"):
+        for name in ("opt.tour", "seed.tour", "pairs-1.txt", "ch150.tour",
+                     "family.tour"):
             self.assertEqual(read(os.path.join(work, name)),
                              read(os.path.join(native, name)))
         self.assertIn(b"the LP with ", read(os.path.join(work, "ch150.tour")))

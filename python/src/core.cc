@@ -104,8 +104,7 @@ gerador::Family family_named(const std::string& name) {
 
 // The instance of (n, seed) in the family named, whole, as gerador-batch
 // --family writes its matrix.
-Matrix make_family_instance(const std::string& name, int32_t n,
-                            uint32_t seed) {
+Matrix make_family_instance(const std::string& name, int32_t n, uint32_t seed) {
   const gerador::Family family = family_named(name);
   if (family.kind == gerador::FamilyKind::kGerador) {
     return make_instance(n, seed);
@@ -123,7 +122,8 @@ Matrix make_family_instance(const std::string& name, int32_t n,
     const size_t width = static_cast<size_t>(n);
     for (int32_t i = 0; i < n; ++i) {
       const int32_t* row = rows.row(i);
-      std::copy(row, row + width, matrix.get() + static_cast<size_t>(i) * width);
+      std::copy(row, row + width,
+                matrix.get() + static_cast<size_t>(i) * width);
     }
   }
   return array_of(std::move(matrix), n);
@@ -205,7 +205,9 @@ Matrix read_instance(const std::string& path) {
 
 gerador::InstanceFormat format_named(const std::string& name) {
   gerador::InstanceFormat format;
-  if (!gerador::format_of_name(name, &format)) {
+  // A matrix has no points for tsplib-coords.
+  if (!gerador::format_of_name(name, &format) ||
+      format == gerador::InstanceFormat::kTsplibCoords) {
     throw std::invalid_argument(
         "the formats are txt, tsplib, tsplib-upper "
         "and npy, not '" +
@@ -421,8 +423,8 @@ py::dict check_of(const gerador::Distances& distances,
   double percent_value = 0;
   std::from_chars(percent.data(), percent.data() + percent.size(),
                   percent_value);
-  result["gap_percent"] = percent.empty() ? py::object(py::none())
-                                          : py::float_(percent_value);
+  result["gap_percent"] =
+      percent.empty() ? py::object(py::none()) : py::float_(percent_value);
   result["optimal"] = length == bound.value;
   result["proof"] = gerador::proof_text(bound);
   return result;

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "matrix_text.h"
 #include "random.h"
 #include "seed_distances.h"
 
@@ -172,9 +173,8 @@ std::string family_of_stem(const std::string& stem) {
 }
 
 std::string family_comment(const Family& family, int32_t n, uint32_t seed) {
-  const std::string count = std::to_string(n) + (n == 1 ? " city" : " cities");
   return "gerador " + family_name(family) + " instance, seed " +
-         std::to_string(seed) + ", " + count;
+         std::to_string(seed) + ", " + cities(n);
 }
 
 std::shared_ptr<const DistanceSource> family_source(const Family& family,
@@ -201,11 +201,7 @@ bool instance_of_family(const Family& family, int32_t n, uint32_t seed,
   instance->comment = family_comment(family, n, seed);
   std::shared_ptr<const DistanceSource> source;
   try {
-    if (has_points(family)) {
-      source = std::make_shared<PointDistances>(family_points(family, n, seed));
-    } else {
-      source = std::make_shared<RangeMatrixDistances>(family, n, seed);
-    }
+    source = family_source(family, n, seed);
   } catch (const std::bad_alloc&) {
     *error = "not enough memory for its " + std::to_string(n) + " cities";
     return false;
